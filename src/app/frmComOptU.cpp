@@ -1,0 +1,135 @@
+#include "app/frmComOptU.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/ComOptTarget.h"
+
+TfrmComOpt* frmComOpt = nullptr;
+
+namespace {
+constexpr int kMonitorIntervalMs = 100;
+constexpr char kEsc = 27;
+}  // namespace
+
+TfrmComOpt::TfrmComOpt(const EngineServices& services, std::string percentArg,
+                       std::string switchArg, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      pbComOpt(new QProgressBar(this)),
+      services_(services),
+      percentArg_(std::move(percentArg)),
+      switchArg_(std::move(switchArg)),
+      barView_(*pbComOpt) {
+  setObjectName(QStringLiteral("TfrmComOpt"));
+  setWindowTitle(QStringLiteral("Corvane - [Command Line Mode]"));
+  setFixedSize(195, 10);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+
+  pbComOpt->setObjectName(QStringLiteral("pbComOpt"));
+  pbComOpt->setGeometry(0, 0, 195, 10);
+  pbComOpt->setTextVisible(false);
+  pbComOpt->setRange(0, 100);
+  pbComOpt->setValue(0);
+  // A continuous bar rather than blocks.
+  pbComOpt->setStyleSheet(QStringLiteral(
+      "QProgressBar { border: 0; background: palette(button); }"
+      "QProgressBar::chunk { background: palette(highlight); }"));
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmComOpt::~TfrmComOpt() {
+  // Leaving while a pass still runs (the event loop ended early): stop it safely.
+  delete Engine;
+  Engine = nullptr;
+}
+
+void TfrmComOpt::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Window managers may refuse to activate a new window; the run must start anyway.
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmComOpt::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TfrmComOpt::FormActivate() {
+  if (started_) return;  // a later activation starts nothing
+  started_ = true;
+
+  MonTimer = services_.Timers.CreateTimer();
+  MonTimer->SetEnabled(false);
+  MonTimer->SetInterval(kMonitorIntervalMs);
+  MonTimer->OnTimer = [this] { OptimMon(); };
+
+  Engine = new TCorvane(services_);
+  Engine->ProgressBar = &barView_;
+  Engine->SetUnits(true);
+  Engine->ReadStatus(false);
+
+  const ComOptPlan plan = PlanComOpt(Engine->TotalPhysMb, percentArg_, switchArg_);
+  TargetMb = plan.TargetMb;
+  PassesLeft = plan.PassesLeft;
+  MonTimer->SetEnabled(true);
+  Engine->StartPass(static_cast<std::uint32_t>(TargetMb));
+}
+
+void TfrmComOpt::OptimMon() {
+  if (Balloon->Busy) return;
+  MonTimer->SetEnabled(false);
+  Engine->ReadStatus(false);
+
+  if (PassesLeft > 1 && static_cast<std::int64_t>(Engine->AvailPhysMb) < TargetMb &&
+      !Balloon->Aborted) {
+    --PassesLeft;
+    pbComOpt->setValue(0);
+    Engine->StartPass(static_cast<std::uint32_t>(TargetMb));
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    MonTimer->SetEnabled(true);
+    return;
+  }
+
+  delete Engine;
+  Engine = nullptr;
+  finished_ = true;
+  done(QDialog::Accepted);
+}
+
+void TfrmComOpt::FormKeyPress(char key) {
+  if (key == kEsc && Balloon) Balloon->Abort();
+}
+
+void TfrmComOpt::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    FormKeyPress(kEsc);
+    return;
+  }
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].unicode() < 128) FormKeyPress(static_cast<char>(text[0].unicode()));
+}
+
+// Closing the window by other means (a window manager's close, Alt+F4) stops the run
+// the way Esc does; the window then closes itself when the pass has ended.
+void TfrmComOpt::closeEvent(QCloseEvent* event) {
+  if (finished_) {
+    QDialog::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  FormKeyPress(kEsc);
+}
+
+void TfrmComOpt::reject() {
+  if (finished_)
+    QDialog::reject();
+  else
+    FormKeyPress(kEsc);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+#include <QProgressBar>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/CorvaneU.h"
+#include "platform/EngineServices.h"
+#include "platform/qt/ProgressBarAdapter.h"
+
+// The small always-on-top window of an unattended run: one to three balloon passes,
+// Esc stops, and the window closes itself when the run is over.
+class TfrmComOpt : public QDialog {
+  Q_OBJECT
+ public:
+  TfrmComOpt(const EngineServices& services, std::string percentArg, std::string switchArg,
+             QWidget* parent = nullptr);
+  ~TfrmComOpt() override;
+
+  void FormActivate();
+  void OptimMon();
+  void FormKeyPress(char key);
+
+  QProgressBar* pbComOpt;
+  std::unique_ptr<TTimer> MonTimer;
+  std::int32_t PassesLeft = 0;
+  std::int32_t TargetMb = 0;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  EngineServices services_;
+  std::string percentArg_;
+  std::string switchArg_;
+  ProgressBarAdapter barView_;
+  bool started_ = false;
+  bool finished_ = false;
+};
+
+extern TfrmComOpt* frmComOpt;

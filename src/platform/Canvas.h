@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "platform/Colors.h"
+
+enum class TPenStyle { psSolid, psDot };
+
+// The drawing operations the history graph uses, as an image's canvas offers them.
+class ICanvas {
+ public:
+  virtual ~ICanvas() = default;
+  virtual void SetPenColor(TColor color) = 0;
+  virtual void SetPenStyle(TPenStyle style) = 0;
+  virtual void MoveTo(int x, int y) = 0;
+  // A line from the current point to (x, y); the end point itself is not drawn.
+  virtual void LineTo(int x, int y) = 0;
+  virtual void SetPixel(int x, int y, TColor color) = 0;
+};
+
+// An image control: its size and its canvas.
+class IImage {
+ public:
+  virtual ~IImage() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual ICanvas& Canvas() = 0;
+  // Paints every pixel in one colour (stands in for a flood fill of the whole image).
+  virtual void Fill(TColor color) = 0;
+};
+
+class ILabel {
+ public:
+  virtual ~ILabel() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+};

@@ -1,0 +1,63 @@
+#include "platform/linux/LinuxMemorySource.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+std::string ReadSmallFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+LinuxMemorySource::LinuxMemorySource()
+    : cgroup_(LocateMemoryCgroup(ReadSmallFile("/proc/self/cgroup"),
+                                 ReadSmallFile("/proc/self/mountinfo"))) {}
+
+namespace {
+
+CgroupMemory ReadLevel(const std::string& dir, bool v2) {
+  CgroupMemory level;
+  if (v2) {
+    level.Limit = ParseCgroupLimit(ReadSmallFile(dir + "/memory.max"));
+    if (level.Limit) {
+      const std::uint64_t usage = ParseCgroupLimit(ReadSmallFile(dir + "/memory.current")).value_or(0);
+      const std::uint64_t inactive = StatValue(ReadSmallFile(dir + "/memory.stat"), "inactive_file");
+      level.Usage = usage > inactive ? usage - inactive : 0;
+    }
+    level.SwapLimit = ParseCgroupLimit(ReadSmallFile(dir + "/memory.swap.max"));
+    if (level.SwapLimit)
+      level.SwapUsage = ParseCgroupLimit(ReadSmallFile(dir + "/memory.swap.current")).value_or(0);
+  } else {
+    level.Limit = ParseCgroupLimit(ReadSmallFile(dir + "/memory.limit_in_bytes"));
+    const std::uint64_t usage = ParseCgroupLimit(ReadSmallFile(dir + "/memory.usage_in_bytes")).value_or(0);
+    if (level.Limit) {
+      const std::uint64_t inactive = StatValue(ReadSmallFile(dir + "/memory.stat"), "total_inactive_file");
+      level.Usage = usage > inactive ? usage - inactive : 0;
+    }
+    // v1 limits memory and swap together; the swap allowance is what is left over.
+    const auto both = ParseCgroupLimit(ReadSmallFile(dir + "/memory.memsw.limit_in_bytes"));
+    if (both && level.Limit) {
+      level.SwapLimit = *both > *level.Limit ? *both - *level.Limit : 0;
+      const std::uint64_t bothUsage =
+          ParseCgroupLimit(ReadSmallFile(dir + "/memory.memsw.usage_in_bytes")).value_or(0);
+      level.SwapUsage = bothUsage > usage ? bothUsage - usage : 0;
+    }
+  }
+  return level;
+}
+
+}  // namespace
+
+MemoryCounters LinuxMemorySource::Read() {
+  MemoryCounters c = ParseMemInfo(ReadSmallFile("/proc/meminfo"));
+  for (const auto& dir : cgroup_.Dirs) c = ApplyCgroup(c, ReadLevel(dir, cgroup_.V2));
+  return c;
+}

@@ -1,0 +1,6 @@
+#include "platform/qt/ApplicationObject.h"
+
+TApplicationObject& Application() {
+  static TApplicationObject app;
+  return app;
+}

@@ -1,0 +1,36 @@
+#include "support/Fakes.h"
+
+bool ManualTimer::Fire() {
+  if (!Enabled()) return false;
+  if (OnTimer) OnTimer();
+  return true;
+}
+
+std::unique_ptr<TTimer> ManualTimerFactory::CreateTimer() {
+  auto timer = std::make_unique<ManualTimer>();
+  created.push_back(timer.get());
+  return timer;
+}
+
+MemoryCounters ScriptedMemorySource::Read() {
+  ++reads;
+  MemoryCounters c = readings.front();
+  if (readings.size() > 1) readings.pop_front();
+  return c;
+}
+
+void FakeBalloonBuffer::Resize(std::uint64_t size) {
+  resizes.push_back(size);
+  if (size >= failAt) throw BalloonGrowthError("scripted failure");
+  size_ = size;
+  if (size > peak) peak = size;
+}
+
+EngineServices FakeEngineWorld::Services() {
+  return EngineServices{memory, timers, pump, [this] {
+                          auto b = std::make_unique<FakeBalloonBuffer>();
+                          b->failAt = bufferFailAt;
+                          buffer = b.get();
+                          return std::unique_ptr<IBalloonBuffer>(std::move(b));
+                        }};
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/BalloonBuffer.h"
+#include "platform/Canvas.h"
+#include "platform/EngineServices.h"
+#include "platform/MemoryCounters.h"
+#include "platform/MessagePump.h"
+#include "platform/ProgressBarView.h"
+#include "platform/Timer.h"
+
+// A timer that fires only when a test says so, and only while enabled.
+class ManualTimer : public TTimer {
+ public:
+  // Fires once if enabled; returns whether it fired.
+  bool Fire();
+  int starts = 0;
+  int stops = 0;
+
+ protected:
+  void Start() override { ++starts; }
+  void Stop() override { ++stops; }
+};
+
+class ManualTimerFactory : public ITimerFactory {
+ public:
+  std::unique_ptr<TTimer> CreateTimer() override;
+  std::vector<ManualTimer*> created;  // owned by whoever asked for them
+};
+
+// Hands out scripted readings; the last one repeats.
+class ScriptedMemorySource : public IMemorySource {
+ public:
+  ScriptedMemorySource() = default;
+  explicit ScriptedMemorySource(MemoryCounters c) { readings.push_back(c); }
+  MemoryCounters Read() override;
+  std::deque<MemoryCounters> readings;
+  int reads = 0;
+};
+
+// Runs a hook in place of pending window events.
+class FakePump : public IMessagePump {
+ public:
+  void ProcessMessages() override {
+    ++calls;
+    if (hook) hook();
+  }
+  std::function<void()> hook;
+  int calls = 0;
+};
+
+class FakeProgressBar : public IProgressBar {
+ public:
+  int Min() const override { return min; }
+  int Max() const override { return max; }
+  int Position() const override { return position; }
+  void SetMin(int v) override { min = v; }
+  void SetMax(int v) override { max = v; }
+  void SetPosition(int v) override {
+    position = v;
+    positions.push_back(v);
+  }
+  void Invalidate() override { ++invalidates; }
+  int min = 0, max = 100, position = 0, invalidates = 0;
+  std::vector<int> positions;
+};
+
+// Records sizes instead of holding bytes; a growth to or past failAt throws.
+class FakeBalloonBuffer : public IBalloonBuffer {
+ public:
+  void Reserve(std::uint64_t capacity) override { reserved = capacity; }
+  void Resize(std::uint64_t size) override;
+  void Release() override {
+    size_ = 0;
+    ++releases;
+  }
+  std::uint64_t Size() const override { return size_; }
+
+  std::uint64_t failAt = UINT64_MAX;
+  std::uint64_t reserved = 0;
+  std::uint64_t peak = 0;
+  int releases = 0;
+  std::vector<std::uint64_t> resizes;
+
+ private:
+  std::uint64_t size_ = 0;
+};
+
+// An engine's world made of fakes, with handles to each.
+struct FakeEngineWorld {
+  ScriptedMemorySource memory;
+  ManualTimerFactory timers;
+  FakePump pump;
+  FakeBalloonBuffer* buffer = nullptr;  // owned by the balloon once the engine exists
+  std::uint64_t bufferFailAt = UINT64_MAX;
+
+  EngineServices Services();
+  ManualTimer& TickTimer() { return *timers.created.at(0); }
+};
+
+constexpr std::uint64_t MiB = 1048576;
