@@ -1,0 +1,49 @@
+# Shared set-up for whole-program tests: a private X server, a window manager and,
+# on request, a system tray. Source it, then call e2e_start_x [with-tray].
+# Exit code 77 marks a test as skipped (ctest SKIP_RETURN_CODE).
+
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d)
+
+e2e_cleanup() {
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+e2e_skip() { echo "SKIP: $*"; exit 77; }
+e2e_fail() { echo "FAIL: $*"; exit 1; }
+
+# Polls a command until it succeeds or the seconds run out.
+e2e_wait_for() {
+  local seconds=$1; shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+e2e_start_x() {
+  command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
+  local fdfile="$E2E_TMP/display"
+  exec 9>"$fdfile"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  exec 9>&-
+  e2e_wait_for 10 test -s "$fdfile" || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || e2e_fail "openbox did not start"
+  if [ "${1:-}" = with-tray ]; then
+    trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
+      >"$E2E_TMP/trayer.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_for 10 xdotool search --class trayer || e2e_fail "trayer did not start"
+  fi
+}
