@@ -1,11 +1,11 @@
 #pragma once
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
 
-class QMenu;
 class QSystemTrayIcon;
 
 // The program's icon in the notification area (StatusNotifierItem or XEmbed tray,
