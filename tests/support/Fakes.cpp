@@ -1,5 +1,9 @@
 #include "support/Fakes.h"
 
+ManualTimer::~ManualTimer() {
+  if (Enabled() && destroyedWhileEnabled) ++*destroyedWhileEnabled;
+}
+
 bool ManualTimer::Fire() {
   if (!Enabled()) return false;
   if (OnTimer) OnTimer();
@@ -8,6 +12,7 @@ bool ManualTimer::Fire() {
 
 std::unique_ptr<TTimer> ManualTimerFactory::CreateTimer() {
   auto timer = std::make_unique<ManualTimer>();
+  timer->destroyedWhileEnabled = &destroyedWhileEnabled;
   created.push_back(timer.get());
   return timer;
 }
@@ -30,6 +35,7 @@ EngineServices FakeEngineWorld::Services() {
   return EngineServices{memory, timers, pump, [this] {
                           auto b = std::make_unique<FakeBalloonBuffer>();
                           b->failAt = bufferFailAt;
+                          b->releasedWhileHolding = &bufferReleasedWhileHolding;
                           buffer = b.get();
                           return std::unique_ptr<IBalloonBuffer>(std::move(b));
                         }};

@@ -17,10 +17,12 @@
 // A timer that fires only when a test says so, and only while enabled.
 class ManualTimer : public TTimer {
  public:
+  ~ManualTimer() override;
   // Fires once if enabled; returns whether it fired.
   bool Fire();
   int starts = 0;
   int stops = 0;
+  int* destroyedWhileEnabled = nullptr;
 
  protected:
   void Start() override { ++starts; }
@@ -31,6 +33,7 @@ class ManualTimerFactory : public ITimerFactory {
  public:
   std::unique_ptr<TTimer> CreateTimer() override;
   std::vector<ManualTimer*> created;  // owned by whoever asked for them
+  int destroyedWhileEnabled = 0;
 };
 
 // Hands out scripted readings; the last one repeats.
@@ -76,6 +79,7 @@ class FakeBalloonBuffer : public IBalloonBuffer {
   void Reserve(std::uint64_t capacity) override { reserved = capacity; }
   void Resize(std::uint64_t size) override;
   void Release() override {
+    if (size_ != 0 && releasedWhileHolding) ++*releasedWhileHolding;
     size_ = 0;
     ++releases;
   }
@@ -85,6 +89,7 @@ class FakeBalloonBuffer : public IBalloonBuffer {
   std::uint64_t reserved = 0;
   std::uint64_t peak = 0;
   int releases = 0;
+  int* releasedWhileHolding = nullptr;
   std::vector<std::uint64_t> resizes;
 
  private:
@@ -98,6 +103,7 @@ struct FakeEngineWorld {
   FakePump pump;
   FakeBalloonBuffer* buffer = nullptr;  // owned by the balloon once the engine exists
   std::uint64_t bufferFailAt = UINT64_MAX;
+  int bufferReleasedWhileHolding = 0;
 
   EngineServices Services();
   ManualTimer& TickTimer() { return *timers.created.at(0); }

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "app/ComOptTarget.h"
+#include "app/Entry.h"
+
+namespace {
+
+TEST(ComOptPlan, TargetsFromThePercentageAndSwitch) {
+  const struct {
+    std::uint32_t totalMb;
+    const char* percent;
+    const char* sw;
+    int passes, target;
+  } cases[] = {
+      {255, "", "", 1, 0},         // maximal single pass
+      {255, "", "/F", 1, 0},       // the switch is not looked at without a percentage
+      {255, "50", "", 1, 128},     // 127.5 -> 128
+      {255, "30", "", 1, 77},      // 0.3f * 255 = 76.5000030...
+      {255, "abc", "", 1, 26},     // unconvertible: 10 %, 25.5000004...
+      {255, "50%", "", 1, 26},
+      {255, "12.5", "", 1, 26},
+      {255, "/F", "", 1, 26},      // "/O /F": the switch is the percentage
+      {255, "0", "", 1, 255},      // out of range: everything
+      {255, "-5", "", 1, 255},
+      {255, "150", "", 1, 255},
+      {255, "100", "", 1, 255},
+      {255, "1", "", 1, 3},        // 2.55
+      {255, " $32", "", 1, 128},   // the one whole-number conversion: blanks and hex
+      {4, "1", "", 1, 1},          // 0.04 MB rounds to 0, then 1
+      {255, "50", "/F", 3, 128},
+      {255, "50", "/f", 3, 128},
+      {255, "50", "-F", 1, 128},
+      {255, "50", "/G", 1, 128},
+      {255, "50", "/FF", 1, 128},
+      {24 * 1024, "50", "", 1, 12 * 1024},
+  };
+  for (const auto& c : cases) {
+    const ComOptPlan plan = PlanComOpt(c.totalMb, c.percent, c.sw);
+    EXPECT_EQ(plan.PassesLeft, c.passes) << c.percent << " " << c.sw;
+    EXPECT_EQ(plan.TargetMb, c.target) << c.percent << " " << c.sw;
+  }
+}
+
+TEST(Entry, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
+  using A = std::vector<std::string>;
+  const struct {
+    A args;
+    ProgramMode mode;
+  } cases[] = {
+      {{}, ProgramMode::Interactive},
+      {{"/O"}, ProgramMode::CommandLine},
+      {{"/o"}, ProgramMode::CommandLine},
+      {{"/O", "50", "/F"}, ProgramMode::CommandLine},
+      {{"/F"}, ProgramMode::Interactive},
+      {{"/Optimize"}, ProgramMode::Interactive},
+      {{"-O"}, ProgramMode::Interactive},
+      {{"O"}, ProgramMode::Interactive},
+      {{" /O"}, ProgramMode::Interactive},
+      {{""}, ProgramMode::Interactive},
+      {{"x", "/O"}, ProgramMode::Interactive},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SelectMode(c.args), c.mode) << ::testing::PrintToString(c.args);
+}
+
+}  // namespace

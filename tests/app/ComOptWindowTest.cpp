@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "app/frmComOptU.h"
+#include "support/Fakes.h"
+
+namespace {
+
+// The command-line window on 255 MiB of RAM with fake timers: the first timer it
+// makes is its monitor, the second the balloon's.
+class ComOptWindowTest : public ::testing::Test {
+ protected:
+  void Make(const std::string& percent, const std::string& sw) {
+    form = std::make_unique<TfrmComOpt>(world.Services(), percent, sw);
+  }
+  ManualTimer& mon() { return *world.timers.created.at(0); }
+  ManualTimer& tick() { return *world.timers.created.at(1); }
+  void FinishPass() {
+    while (Balloon && Balloon->Busy) ASSERT_TRUE(tick().Fire());
+  }
+
+  FakeEngineWorld world{};
+  std::unique_ptr<TfrmComOpt> form;
+
+  void SetUp() override { world.memory.readings = {{255 * MiB, 100 * MiB, 0, 0}}; }
+  void TearDown() override { form.reset(); }
+};
+
+TEST_F(ComOptWindowTest, TheWindowAsDesigned) {
+  Make("", "");
+  EXPECT_EQ(form->windowTitle(), "Corvane - [Command Line Mode]");
+  EXPECT_EQ(form->size(), QSize(195, 10));
+  EXPECT_EQ(form->pbComOpt->geometry(), QRect(0, 0, 195, 10));
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(form->pbComOpt->minimum(), 0);
+  EXPECT_EQ(form->pbComOpt->maximum(), 100);
+}
+
+TEST_F(ComOptWindowTest, MaximalRunIsOnePassThenTheWindowCloses) {
+  Make("", "/F");
+  form->FormActivate();
+  EXPECT_EQ(form->TargetMb, 0);
+  EXPECT_EQ(form->PassesLeft, 1);
+  EXPECT_EQ(mon().Interval(), 100);
+  EXPECT_TRUE(mon().Enabled());
+  EXPECT_EQ(Balloon->Target, 510 * MiB);
+  EXPECT_TRUE(mon().Fire());  // busy: nothing happens
+  EXPECT_TRUE(mon().Enabled());
+  FinishPass();
+  mon().Fire();
+  EXPECT_EQ(Engine, nullptr);
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(ComOptWindowTest, ForcedRunRepeatsWhileFreeMemoryStaysBelowTheTarget) {
+  Make("50", "/F");
+  form->FormActivate();
+  EXPECT_EQ(form->TargetMb, 128);
+  EXPECT_EQ(form->PassesLeft, 3);
+  int passes = 1;
+  for (;;) {
+    FinishPass();
+    mon().Fire();
+    if (Engine == nullptr) break;
+    ++passes;
+    EXPECT_EQ(Balloon->Target, 128 * MiB);  // the same target every pass
+    EXPECT_EQ(form->pbComOpt->value(), 0);
+  }
+  EXPECT_EQ(passes, 3);  // 100 MiB free never reaches 128
+}
+
+TEST_F(ComOptWindowTest, ForcedRunStopsOnceTheTargetIsFree) {
+  world.memory.readings = {{255 * MiB, 100 * MiB, 0, 0}, {255 * MiB, 100 * MiB, 0, 0},
+                           {255 * MiB, 128 * MiB, 0, 0}};
+  Make("50", "/F");
+  form->FormActivate();  // reads: first snapshot, pass start
+  FinishPass();
+  mon().Fire();  // sees 128 MiB free
+  EXPECT_EQ(Engine, nullptr);
+}
+
+TEST_F(ComOptWindowTest, EscEndsTheRunWithTheCurrentPass) {
+  Make("50", "/F");
+  form->FormActivate();
+  tick().Fire();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+  QCoreApplication::sendEvent(form.get(), &esc);
+  EXPECT_TRUE(Balloon->Aborted);
+  tick().Fire();  // grows once more and ends
+  EXPECT_FALSE(Balloon->Busy);
+  mon().Fire();
+  EXPECT_EQ(Engine, nullptr);  // no second pass after Esc
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(ComOptWindowTest, OtherKeysAndALaterActivationStartNothing) {
+  Make("50", "");
+  form->FormActivate();
+  form->FormKeyPress('q');
+  EXPECT_FALSE(Balloon->Aborted);
+  TCorvane* first = Engine;
+  form->FormActivate();
+  EXPECT_EQ(Engine, first);
+  EXPECT_EQ(world.timers.created.size(), 2u);  // no second monitor or balloon
+}
+
+TEST_F(ComOptWindowTest, ClosingTheWindowMidRunStopsLikeEsc) {
+  Make("50", "");
+  form->FormActivate();
+  form->close();
+  EXPECT_TRUE(Balloon->Aborted);
+  EXPECT_TRUE(Balloon->Busy);  // the pass still ends in its own tick
+}
+
+}  // namespace
