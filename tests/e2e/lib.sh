@@ -47,3 +47,54 @@ e2e_start_x() {
     e2e_wait_for 10 xdotool search --class trayer || e2e_fail "trayer did not start"
   fi
 }
+
+# Makes a memory cgroup limited to $1 bytes (v1 or v2) and prints its folder;
+# prints nothing when none can be made here (not root, no memory controller).
+E2E_CGROUPS=()
+e2e_make_cgroup() {
+  local limit=$1 name="corvane-e2e-$$-$RANDOM" dir
+  if [ -d /sys/fs/cgroup/memory ] && [ -w /sys/fs/cgroup/memory ]; then
+    dir=/sys/fs/cgroup/memory/$name
+    mkdir "$dir" 2>/dev/null || return 0
+    echo "$limit" >"$dir/memory.limit_in_bytes" 2>/dev/null || { rmdir "$dir"; return 0; }
+    [ -f "$dir/memory.memsw.limit_in_bytes" ] && echo "$limit" >"$dir/memory.memsw.limit_in_bytes" 2>/dev/null
+  else
+    local root
+    root=$(awk '$9 == "cgroup2" {print $5; exit}' /proc/self/mountinfo)
+    [ -n "$root" ] && grep -qw memory "$root/cgroup.controllers" 2>/dev/null || return 0
+    grep -qw memory "$root/cgroup.subtree_control" || echo +memory >"$root/cgroup.subtree_control" 2>/dev/null
+    dir=$root/$name
+    mkdir "$dir" 2>/dev/null || return 0
+    echo "$limit" >"$dir/memory.max" 2>/dev/null || { rmdir "$dir"; return 0; }
+    echo 0 >"$dir/memory.swap.max" 2>/dev/null
+  fi
+  E2E_CGROUPS+=("$dir")
+  echo "$dir"
+}
+
+# Runs a command inside the cgroup folder $1.
+e2e_in_cgroup() {
+  local dir=$1; shift
+  bash -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$dir" "$@"
+}
+
+# How many processes the kernel's OOM killer killed in the cgroup.
+e2e_oom_kills() {
+  local dir=$1
+  if [ -f "$dir/memory.oom_control" ]; then
+    awk '$1 == "oom_kill" {print $2}' "$dir/memory.oom_control"
+  else
+    awk '$1 == "oom_kill" {print $2}' "$dir/memory.events"
+  fi
+}
+
+# The most memory the cgroup ever used, in bytes.
+e2e_peak_usage() {
+  local dir=$1
+  cat "$dir/memory.max_usage_in_bytes" 2>/dev/null || cat "$dir/memory.peak"
+}
+
+e2e_cleanup_cgroups() {
+  for dir in "${E2E_CGROUPS[@]}"; do rmdir "$dir" 2>/dev/null; done
+}
+trap 'e2e_cleanup; e2e_cleanup_cgroups' EXIT

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# One interactive instance per user: a second start hands over to the first and
+# ends with 0; a socket left by a killed instance does not block a new start.
+set -u
+corvane=$1
+source "$(dirname "$0")/lib.sh"
+e2e_start_x
+cd "$E2E_TMP"
+
+window_of() {
+  local w
+  w=$(xdotool search --all --onlyvisible --pid "$1" --class corvane 2>/dev/null | head -n1)
+  [ -n "$w" ] && echo "$w"
+}
+is_hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+"$corvane" &
+first=$!
+e2e_wait_for 20 window_of $first || e2e_fail "the first instance never showed its window"
+wid=$(window_of $first)
+xdotool windowminimize "$wid"
+e2e_wait_for 10 is_hidden "$wid" || e2e_fail "could not minimize the first window"
+
+timeout 20 "$corvane"
+rc=$?
+[ $rc -eq 0 ] || e2e_fail "the second start exited $rc"
+kill -0 $first || e2e_fail "the first instance died"
+e2e_wait_for 10 bash -c "! xprop -id $wid _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN" ||
+  e2e_fail "the first window was not restored"
+e2e_wait_for 10 bash -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" ||
+  e2e_fail "the first window was not made active"
+
+echo "stale socket of a killed instance"
+kill -9 $first
+wait $first 2>/dev/null
+ls "$XDG_RUNTIME_DIR"/TfrmMainCorvane-* >/dev/null 2>&1 || e2e_fail "expected the killed instance's socket to remain"
+"$corvane" &
+second=$!
+e2e_wait_for 20 window_of $second || e2e_fail "a new start after a killed instance showed no window"
+timeout 20 "$corvane"
+rc=$?
+[ $rc -eq 0 ] || e2e_fail "the start after that exited $rc"
+kill -0 $second || e2e_fail "the new instance died"
+kill $second
+wait $second
+echo "PASS"
