@@ -106,7 +106,7 @@ class TALProgressBar : public QWidget {
   QString FPosTextSuffix = QStringLiteral("%");
   bool FShowBorder = true;
   bool FShowPosText = true;
-  TColor FFontColor;
+  TColor FFontColor = 0x80000008;  // clWindowText
 
   QImage FFrameBitmap;
   QImage FCacheBitmap;

@@ -1,0 +1,277 @@
+#include "controls/ALProgressBar.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <cstdlib>
+#include <string>
+
+#include "controls/SystemColors.h"
+#include "platform/MulDiv.h"
+#include "platform/Rounding.h"
+
+TALProgressBar::TALProgressBar(QWidget* parent) : QWidget(parent) {
+  // Every pixel is painted from the frame, so Qt need not clear first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  FFrameFont = font();
+  resize(200, 20);
+}
+
+TALProgressBar::~TALProgressBar() = default;
+
+void TALProgressBar::SetBackgroundColor(TColor value) {
+  FBackgroundColor = value;
+  Paint();
+}
+
+void TALProgressBar::SetBarBitmap(const QImage& value) {
+  FBarBitmap = value.isNull() ? QImage() : value.copy();
+  Paint();
+}
+
+void TALProgressBar::SetBarColor1(TColor value) {
+  FBarColor1 = value;
+  Paint();
+}
+
+void TALProgressBar::SetBarColor2(TColor value) {
+  FBarColor2 = value;
+  Paint();
+}
+
+void TALProgressBar::SetBarColor3(TColor value) {
+  FBarColor3 = value;
+  Paint();
+}
+
+void TALProgressBar::SetBarColorStyle(TBarColorStyle value) {
+  FBarColorStyle = value;
+  Paint();
+}
+
+void TALProgressBar::SetBorderColor1(TColor value) {
+  FBorderColor1 = value;
+  Paint();
+}
+
+void TALProgressBar::SetBorderColor2(TColor value) {
+  FBorderColor2 = value;
+  Paint();
+}
+
+void TALProgressBar::SetDirection(TProgressDirection value) {
+  FDirection = value;
+  Paint();
+}
+
+void TALProgressBar::SetMax(std::int32_t value) {
+  FMax = value;
+  Paint();
+}
+
+void TALProgressBar::SetMin(std::int32_t value) {
+  FMin = value;
+  Paint();
+}
+
+void TALProgressBar::SetPosition(std::int32_t value) {
+  if (value == FPosition || value > FMax || value < FMin) return;
+  FPosition = value;
+  RebuildCache = false;
+  Paint();
+  RebuildCache = true;
+}
+
+void TALProgressBar::SetPosTextPrefix(const QString& value) {
+  FPosTextPrefix = value;
+  Paint();
+}
+
+void TALProgressBar::SetPosTextSuffix(const QString& value) {
+  FPosTextSuffix = value;
+  Paint();
+}
+
+void TALProgressBar::SetShowBorder(bool value) {
+  FShowBorder = value;
+  Paint();
+}
+
+void TALProgressBar::SetShowPosText(bool value) {
+  FShowPosText = value;
+  Paint();
+}
+
+void TALProgressBar::SetFontColor(TColor value) {
+  FFontColor = value;
+  Paint();
+}
+
+TColor TALProgressBar::ColorToRGB(TColor color) const { return ::ColorToRGB(color, palette()); }
+
+TColor TALProgressBar::GradientColor(TColor start, TColor end, int k, int n) const {
+  if (k < 1 || k > n)
+    throw ERangeError("ColorIndex can't be less than 1 or greater than " + std::to_string(n));
+  const TColor from = ColorToRGB(start);
+  if (n == 1) return from;
+  const TColor to = ColorToRGB(end);
+  const auto channel = [&](int s, int e) { return s + MulDiv(k - 1, e - s, n - 1); };
+  return RGBColor(channel(RedOf(from), RedOf(to)), channel(GreenOf(from), GreenOf(to)),
+                  channel(BlueOf(from), BlueOf(to)));
+}
+
+void TALProgressBar::Paint() {
+  ComposeFrame();
+  FFrameComposed = true;
+  repaint();
+  FFrameComposed = false;
+}
+
+void TALProgressBar::paintEvent(QPaintEvent*) {
+  // A paint request of the window composes afresh (with the cache rebuilt);
+  // Paint's own request shows the frame it has just composed.
+  if (!FFrameComposed) ComposeFrame();
+  if (FFrameBitmap.isNull()) return;
+  QPainter(this).drawImage(0, 0, FFrameBitmap);
+}
+
+void TALProgressBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    FFrameFont = font();
+    Paint();
+  }
+}
+
+void TALProgressBar::ComposeFrame() {
+  const int w = width();
+  const int h = height();
+  if (w <= 0 || h <= 0) {
+    FFrameBitmap = QImage();
+    return;
+  }
+  if (FFrameBitmap.size() != QSize(w, h)) FFrameBitmap = QImage(w, h, QImage::Format_RGB32);
+  // A cache of another size (the control resized without a paint) can't be reused.
+  DrawBar(RebuildCache || FCacheBitmap.size() != QSize(w, h));
+  if (FShowBorder) DrawBorder();
+  if (FShowPosText) DrawPosText();
+}
+
+void TALProgressBar::DrawBar(bool rebuild) {
+  const int w = FFrameBitmap.width();
+  const int h = FFrameBitmap.height();
+  if (!FBarBitmap.isNull() || FBarColorStyle != cs1Color) {
+    if (rebuild) {
+      FCacheBitmap = QImage(w, h, QImage::Format_RGB32);
+      if (!FBarBitmap.isNull())
+        TileBarBitmap();
+      else
+        BuildGradient();
+    }
+    FFrameBitmap = FCacheBitmap.copy();
+  } else {
+    FFrameBitmap.fill(ToQColor(ColorToRGB(FBarColor1)));
+  }
+
+  const int b = FShowBorder ? 1 : 0;
+  const int right = w - b;
+  const int bottom = h - b;
+  const bool horizontal = FDirection == pdLeftToRight || FDirection == pdRightToLeft;
+  const int length = (horizontal ? w : h) - 2 * b;
+  int filled = 0;
+  if (FPosition > FMin) {
+    const std::int64_t span = std::llabs(static_cast<std::int64_t>(FMax) - FMin);
+    // An empty range or a Position above Max shows the full bar.
+    filled = span == 0 ? length
+                       : static_cast<int>(RoundHalfEven(static_cast<long double>(
+                                                            static_cast<std::int64_t>(FPosition) - FMin) /
+                                                        span * length));
+    if (filled > length) filled = length;
+  }
+  const int rest = length - filled;
+  if (rest <= 0) return;
+  QRect background;
+  switch (FDirection) {
+    case pdLeftToRight:
+      background = QRect(QPoint(right - rest, b), QPoint(right - 1, bottom - 1));
+      break;
+    case pdRightToLeft:
+      background = QRect(QPoint(b, b), QPoint(b + rest - 1, bottom - 1));
+      break;
+    case pdBottomToTop:
+      background = QRect(QPoint(b, b), QPoint(right - 1, b + rest - 1));
+      break;
+    case pdTopToBottom:
+      background = QRect(QPoint(b, bottom - rest), QPoint(right - 1, bottom - 1));
+      break;
+  }
+  QPainter(&FFrameBitmap).fillRect(background, ToQColor(ColorToRGB(FBackgroundColor)));
+}
+
+void TALProgressBar::BuildGradient() {
+  const bool columns = FDirection == pdLeftToRight || FDirection == pdRightToLeft;
+  const bool fromFarEnd = FDirection == pdRightToLeft || FDirection == pdBottomToTop;
+  const int w = FCacheBitmap.width();
+  const int h = FCacheBitmap.height();
+  const int n = columns ? w : h;
+  QPainter painter(&FCacheBitmap);
+  const auto run = [&](int first, int count, TColor start, TColor end) {
+    for (int k = 1; k <= count; ++k) {
+      const int line = first + k - 1;
+      const QColor color = ToQColor(GradientColor(start, end, k, count));
+      if (columns)
+        painter.fillRect(line, 0, 1, h, color);
+      else
+        painter.fillRect(0, line, w, 1, color);
+    }
+  };
+  if (FBarColorStyle == cs2Colors) {
+    if (fromFarEnd)
+      run(0, n, FBarColor2, FBarColor1);
+    else
+      run(0, n, FBarColor1, FBarColor2);
+    return;
+  }
+  const int half = n / 2;
+  if (fromFarEnd) {
+    run(0, half, FBarColor3, FBarColor2);
+    run(half, n - half, FBarColor2, FBarColor1);
+  } else {
+    run(0, half, FBarColor1, FBarColor2);
+    run(half, n - half, FBarColor2, FBarColor3);
+  }
+}
+
+void TALProgressBar::TileBarBitmap() {
+  const int bw = FBarBitmap.width();
+  const int bh = FBarBitmap.height();
+  QPainter painter(&FCacheBitmap);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (int r = 0; r <= FCacheBitmap.height() / bh; ++r)
+    for (int c = 0; c <= FCacheBitmap.width() / bw; ++c) painter.drawImage(c * bw, r * bh, FBarBitmap);
+}
+
+void TALProgressBar::DrawBorder() {
+  const int w = FFrameBitmap.width();
+  const int h = FFrameBitmap.height();
+  QPainter painter(&FFrameBitmap);
+  // Top row and left column; then the bottom row from x = 1 and the right column from y = 1.
+  const QColor first = ToQColor(ColorToRGB(FBorderColor1));
+  painter.fillRect(0, 0, w, 1, first);
+  painter.fillRect(0, 0, 1, h, first);
+  const QColor second = ToQColor(ColorToRGB(FBorderColor2));
+  painter.fillRect(1, h - 1, w - 1, 1, second);
+  painter.fillRect(w - 1, 1, 1, h - 1, second);
+}
+
+void TALProgressBar::DrawPosText() {
+  const QString text = FPosTextPrefix + QString::number(FPosition) + FPosTextSuffix;
+  const QFontMetrics metrics(FFrameFont);
+  const int x = FFrameBitmap.width() / 2 - metrics.horizontalAdvance(text) / 2;
+  const int y = FFrameBitmap.height() / 2 - metrics.height() / 2;
+  QPainter painter(&FFrameBitmap);
+  painter.setFont(FFrameFont);
+  painter.setPen(ToQColor(ColorToRGB(FFontColor)));
+  // No background brush: the bar shows between the letters.
+  painter.drawText(x, y + metrics.ascent(), text);
+}

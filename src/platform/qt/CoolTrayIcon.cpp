@@ -1,0 +1,96 @@
+#include "platform/qt/CoolTrayIcon.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+TCoolTrayIcon::TCoolTrayIcon(QObject* owner) : QObject(owner), FTray(new QSystemTrayIcon(this)) {
+  connect(FTray, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) { IconActivated(reason); });
+  qApp->installEventFilter(this);
+}
+
+TCoolTrayIcon::~TCoolTrayIcon() { FTray->hide(); }
+
+void TCoolTrayIcon::SetIcon(const QIcon& value) {
+  FIcon = value;
+  FTray->setIcon(FIcon);
+}
+
+void TCoolTrayIcon::SetPopupMenu(QMenu* value) { FPopupMenu = value; }
+
+void TCoolTrayIcon::SetShowHint(bool value) {
+  FShowHint = value;
+  UpdateToolTip();
+}
+
+void TCoolTrayIcon::SetHint(const QString& value) {
+  FHint = value.left(MaxHintLength);
+  // Never keep half of a surrogate pair.
+  if (FHint.size() == MaxHintLength && FHint.back().isHighSurrogate()) FHint.chop(1);
+  UpdateToolTip();
+}
+
+void TCoolTrayIcon::SetIconVisible(bool value) {
+  FIconVisible = value;
+  FTray->setVisible(value);
+}
+
+void TCoolTrayIcon::SetMinimizeToTray(bool value) { FMinimizeToTray = value; }
+
+void TCoolTrayIcon::UpdateToolTip() { FTray->setToolTip(FShowHint ? FHint : QString()); }
+
+void TCoolTrayIcon::IconActivated(int reason) {
+  switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+      FLastTrigger = -1;
+      if (OnDblClick) OnDblClick();
+      break;
+    case QSystemTrayIcon::Trigger: {
+      // A StatusNotifierItem host reports each left click alone; two within the
+      // double-click interval are the double-click an XEmbed tray reports itself.
+      const qint64 now = QDateTime::currentMSecsSinceEpoch();
+      if (FLastTrigger >= 0 && now - FLastTrigger <= QApplication::doubleClickInterval()) {
+        FLastTrigger = -1;
+        if (OnDblClick) OnDblClick();
+      } else {
+        FLastTrigger = now;
+      }
+      break;
+    }
+    case QSystemTrayIcon::Context:
+      if (FPopupMenu) {
+        if (QWidget* owner = FPopupMenu->parentWidget()) {
+          QWidget* window = owner->window();
+          window->raise();
+          window->activateWindow();
+        }
+        FPopupMenu->popup(QCursor::pos());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange && FMinimizeToTray && watched->isWidgetType()) {
+    auto* widget = static_cast<QWidget*>(watched);
+    // Without a tray a hidden window could never be brought back: it stays on the taskbar.
+    if (widget->isWindow() && widget->isMinimized() && QSystemTrayIcon::isSystemTrayAvailable())
+      // Hidden after the state change has run its course, not inside it.
+      QTimer::singleShot(0, this, [this] { HideMinimizedWindows(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TCoolTrayIcon::HideMinimizedWindows() {
+  if (!FMinimizeToTray) return;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->isMinimized()) window->hide();
+  }
+}
