@@ -7,7 +7,9 @@
 #include "app/frmComOptU.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/RealEngineServices.h"
+#include "platform/qt/SessionEnd.h"
 #include "platform/qt/SingleInstance.h"
+#include "ui/AppIcon.h"
 #include "ui/frmMainU.h"
 
 ProgramMode SelectMode(const std::vector<std::string>& args) {
@@ -41,6 +43,10 @@ int RunInteractive() {
   instance.Listen();  // without it the window still runs; a later start opens its own
 
   RealEngineServices services;
+  QApplication::setWindowIcon(CorvaneIcon());
+  // The end of the session leaves the message loop; the window's destruction below
+  // then writes the settings, as every other way of ending does.
+  SessionEnd sessionEnd([] { QCoreApplication::quit(); });
   TfrmMainCorvane window(services.Services());
   frmMainCorvane = &window;
   instance.OnBringForward = [&window] { window.BringForward(); };

@@ -1,20 +1,180 @@
 #pragma once
 #include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/EngineServices.h"
+#include "platform/Timer.h"
 
-// The interactive main window.
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+class LabelAdapter;
+class ProgressBarAdapter;
+class TALProgressBar;
+class TCoolTrayIcon;
+class TCorvane;
+class TFileVersion;
+class THistoryImage;
+
+// The interactive main window: memory figures, history graph, VCache tab, About
+// tab, the Free Up panel, the menus and the tray icon.
 class TfrmMainCorvane : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TfrmMainCorvane(const EngineServices& services, QWidget* parent = nullptr);
+  // Linux counts as the NT class: no VCache tab, a page line in the tray hint.
+  static constexpr int Win32PlatformNT = 2;
+
+  // Builds the form and runs FormCreate. win32Platform is 1 for the Windows 95
+  // class, 2 for the NT class.
+  explicit TfrmMainCorvane(const EngineServices& services, int win32Platform = Win32PlatformNT,
+                           QWidget* parent = nullptr);
+  // Runs FormDestroy.
   ~TfrmMainCorvane() override;
 
   // A later start asked for this window: show it restored, raised and active.
   void BringForward();
 
+  // Start-up and end.
+  void FormCreate(QObject* Sender);
+  void FormDestroy(QObject* Sender);
+  void mniExitClick(QObject* Sender);
+
+  // Live statistics.
+  void tmrRefreshTimer(QObject* Sender);
+  void FormShow(QObject* Sender);
+  void SetRefreshClick(QAction* Sender);
+  void mniKbClick(QAction* Sender);
+  void mniGradientClick(QObject* Sender);
+  void pcCorvaneChange(QObject* Sender);
+  void cbLegend1Click(QObject* Sender);
+  void cbLegend2Click(QObject* Sender);
+  void mniShowHistoryClick(QObject* Sender);
+
+  // The Free Up panel's interlock and the switches the settings file restores.
+  void cbMaximumClick(QObject* Sender);
+  void cbForceClick(QObject* Sender);
+  void mniForceClick(QObject* Sender);
+  void tbToFreeChange(QObject* Sender);
+  void mniClearClipClick(QObject* Sender);
+  void mniOnTopClick(QObject* Sender);
+  void mniMinTrayClick(QObject* Sender);
+
+  // The VCache sliders keep their edits and labels in step.
+  void tbMinCacheChange(QObject* Sender);
+  void tbMaxCacheChange(QObject* Sender);
+  void tbChunkSizeChange(QObject* Sender);
+
+  // The application's hint event: the long part of the current hint in the status bar.
+  void ShowHint(const QString& hint);
+  // The application's hint event as installed; none until start-up installs ShowHint.
+  void (TfrmMainCorvane::*AppOnHint)(const QString& hint) = nullptr;
+
+  // Own fields.
+  std::string IniDir;
+  double ToFreeFraction = 0;
+  std::unique_ptr<TTimer> OptimTimer;
+  std::int32_t PassesLeft = 0;
+  std::int32_t TargetMb = 0;
+  std::uint16_t ElapsedHour = 0, ElapsedMin = 0, ElapsedSec = 0, ElapsedMSec = 0;
+  double StartTime = 0;
+  double EndTime = 0;
+  std::int32_t ElapsedSeconds = 0;
+  std::unique_ptr<TCoolTrayIcon> TrayIcon;
+  bool ExitAfter = false;
+  bool MinimizeAfter = false;
+  bool IsMinimized = false;
+  bool ClearClipFirst = false;
+  const int Win32Platform;
+  std::unique_ptr<TFileVersion> FileVer;
+
+  // The form.
+  QTabWidget* pcCorvane;
+  QWidget* tsStats;
+  QGroupBox* gbMemStats;
+  QLabel *lbPhysDesc, *lbPhys, *lbPageDesc, *lbVirt, *lbTotlDesc, *lbTotl;
+  TALProgressBar *apPhys, *apVirtual, *apTotal;
+  QWidget* tsHistory;
+  QGroupBox* gbLegend;
+  QFrame *shLegend1, *shLegend2;
+  QLabel *lbLegend1, *lbLegend2;
+  QCheckBox *cbLegend1, *cbLegend2;
+  THistoryImage* imgHistory;
+  QLabel *lbScale100, *lbScale50, *lbScale0;
+  QWidget* tsVCache;
+  QGroupBox* gbVCache;
+  QLabel *lbMinCache, *lbMaxCache, *lbChunkSize;
+  QSlider *tbMinCache, *tbMaxCache, *tbChunkSize;
+  QLineEdit *edMinCache, *edMaxCache, *edChunkSize;
+  QLabel *lbMinCacheKb, *lbMaxCacheKb, *lbChunkSizeB;
+  QPushButton *btDefaults, *btApply;
+  QWidget* tsAbout;
+  QLabel *lbCorvaneShade, *lbCorvane, *lbCopyright;
+  QLabel *lbPleaseSend, *lbReport, *lbIfYouFind;
+  QGroupBox* gbAbout;
+  QLabel *lbAuthorDesc, *lbAuthor, *lbEmailDesc, *lbEmail, *lbURLDesc, *lbURL, *imgAboutIcon;
+  QWidget* pnlOptimize;
+  QGroupBox* gbFreeUp;
+  QSlider* tbToFree;
+  QLabel *lbToFree, *lbMaximum, *lbForce;
+  QCheckBox *cbMaximum, *cbForce;
+  QPushButton *btCancel, *bitOptimize;
+  QProgressBar* pbOptimize;
+  QStatusBar* sbAppHints;
+  QLabel* sbAppHintsPanel0;
+  std::unique_ptr<TTimer> tmrRefresh;
+  std::unique_ptr<TTimer> tmrHide;
+
+  QMenuBar* mnuMain;
+  QMenu *mniFile, *mniEdit, *mniAction, *mniSettings, *mniHelp, *mniShowStatsIn, *mniRefresh;
+  QAction *mniShutdown, *mniReboot, *mniExit;
+  QAction *mniCopy, *mniClear;
+  QAction *mniOptimize, *mniOptimizeExit;
+  QAction *mniOnTop, *mniGradient, *mniShowHistory, *mniMinTray, *mniKb, *mniMb;
+  QAction *mniClearClip, *mniForce;
+  QAction *mniRef025, *mniRef050, *mniRef100, *mniRef200, *mniRef400;
+  QAction *mniContents, *mniAbout, *mniOptimization, *mniStatistics, *mniHistory, *mniVCache,
+      *mniCopyright, *mniCommandLine;
+  QMenu* pmTrayIcon;
+  QAction *mniShutdownTray, *mniRebootTray, *mniOptimizeTray, *mniOptimizeExitTray,
+      *ClearClipboard1, *mniRestore, *mniMinimize, *mniExitTray;
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void BuildForm();
+  void BuildStatsTab();
+  void BuildHistoryTab();
+  void BuildVCacheTab();
+  void BuildAboutTab();
+  void BuildFreeUpPanel();
+  void BuildMainMenu();
+  void BuildTrayMenu();
+  void WireEvents();
+  void ApplySettings();
+  void SetAppTitle(const QString& title);
+  // The engine while it runs; a handler reached without one fails instead of crashing.
+  TCorvane& Eng() const;
+
+  // The engine refers to these views, so they are declared before it and outlive it.
+  std::unique_ptr<ProgressBarAdapter> pbOptimizeView_;
+  std::unique_ptr<LabelAdapter> lbLegend1View_, lbLegend2View_;
   EngineServices services_;
+  std::unique_ptr<TCorvane> engine_;
 };
 
 extern TfrmMainCorvane* frmMainCorvane;

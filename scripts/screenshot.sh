@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Starts Corvane on a private X server with a window manager and a system tray and
+# saves a picture of its main window (frame included).
+# Usage: scripts/screenshot.sh [corvane binary] [output png]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+binary=$(realpath "${1:-$here/build/src/corvane}")
+output=$(realpath -m "${2:-$here/docs/corvane.png}")
+[ -x "$binary" ] || { echo "no corvane binary at $binary (build first)" >&2; exit 1; }
+
+source "$here/tests/e2e/lib.sh"
+e2e_start_x with-tray
+
+# A clean settings folder: the window starts centred with its defaults.
+workdir="$E2E_TMP/work"
+mkdir -p "$workdir"
+(cd "$workdir" && exec "$binary") &
+E2E_PIDS+=($!)
+
+e2e_wait_for 10 xdotool search --name "^Corvane v" ||
+  e2e_fail "the main window did not appear"
+window=$(xdotool search --name "^Corvane v" | head -n1)
+# Let a few refreshes fill the figures and the history.
+sleep 3
+frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+IFS=, read -r fl fr ft fb <<<"${frame:-0,0,0,0}"
+eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+mkdir -p "$(dirname "$output")"
+import -window root -crop "$((w + fl + fr))x$((h + ft + fb))+$((x - fl))+$((y - ft))" +repage "$output"
+echo "saved $output"

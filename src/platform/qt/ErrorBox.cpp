@@ -1,0 +1,30 @@
+#include "platform/qt/ErrorBox.h"
+
+#include <QMessageBox>
+
+#include "platform/qt/ApplicationObject.h"
+
+namespace {
+ErrorBoxPresenter& Presenter() {
+  static ErrorBoxPresenter presenter;
+  return presenter;
+}
+}  // namespace
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+void ShowErrorBox(const QString& message) {
+  const QString caption = Application().Title;
+  const QString text = ErrorBoxText(message);
+  if (Presenter()) {
+    Presenter()(caption, text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  box.exec();
+}
+
+void SetErrorBoxPresenter(ErrorBoxPresenter presenter) { Presenter() = std::move(presenter); }

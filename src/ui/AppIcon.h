@@ -1,0 +1,5 @@
+#pragma once
+#include <QIcon>
+
+// The program's icon, drawn at the sizes the title bar, the tray and the About tab use.
+QIcon CorvaneIcon();

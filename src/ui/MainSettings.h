@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+class TProfileFile;
+
+// The fourteen keys of corvane.ini as the main window reads and writes them.
+struct TMainSettings {
+  std::int32_t Top = -1;
+  std::int32_t Left = -1;
+  bool Kilobytes = true;
+  bool OnTop = true;
+  std::int32_t Refresh = 1000;
+  bool Gradient = true;
+  bool MinToTray = false;
+  bool ClearClip = false;
+  bool Maximum = false;
+  std::int32_t ToFree = 90;
+  bool Force = true;
+  bool ShowPhysical = true;
+  bool ShowVirtual = false;
+  bool HistoryOn = true;
+};
+
+// The settings file in the folder dir, named by plain concatenation.
+std::string MainSettingsFileName(const std::string& dir);
+
+// Reads every key with its default. Only the exact text "Yes" sets a flag. If any of
+// Top, Left, Refresh and To_Free is not a whole number, all four take -1, -1, 250
+// and 90. Range checks are the window's (they pick menu items and positions).
+TMainSettings ReadMainSettings(const TProfileFile& ini);
+
+// Writes the keys in the window's exit order; a refused write throws
+// EProfileWriteError and leaves the keys after it unwritten.
+void WriteMainSettings(TProfileFile& ini, const TMainSettings& settings);

@@ -1,0 +1,199 @@
+// Start-up, settings file and end of the main window.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+#include "controls/FileVersionU.h"
+#include "engine/CorvaneU.h"
+#include "platform/ProfileFile.h"
+#include "platform/qt/CoolTrayIcon.h"
+#include "platform/qt/ErrorBox.h"
+#include "platform/qt/LabelAdapter.h"
+#include "platform/qt/ProgressBarAdapter.h"
+#include "ui/HistoryImage.h"
+#include "ui/MainSettings.h"
+#include "ui/frmMainU.h"
+
+namespace {
+
+// Track bar positions are signed 32-bit; larger unsigned values stand at the top.
+int SliderValue(std::uint32_t value) {
+  return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
+}
+
+}  // namespace
+
+TCorvane& TfrmMainCorvane::Eng() const {
+  if (!engine_) throw std::logic_error("The memory engine is not running");
+  return *engine_;
+}
+
+void TfrmMainCorvane::FormCreate(QObject*) {
+  IniDir = QDir::currentPath().toStdString();
+  IsMinimized = false;
+  ExitAfter = false;
+  PassesLeft = 1;
+
+  TrayIcon = std::make_unique<TCoolTrayIcon>();
+  TrayIcon->SetIcon(QApplication::windowIcon());
+  TrayIcon->SetPopupMenu(pmTrayIcon);
+  TrayIcon->SetShowHint(true);
+  TrayIcon->SetIconVisible(true);
+
+  FileVer = std::make_unique<TFileVersion>();
+  FileVer->FileName = QCoreApplication::applicationFilePath().toStdString();
+  FileVer->ReadInfo();
+
+  if (!QFileInfo::exists(QStringLiteral("CORVANE.HLP"))) mniHelp->menuAction()->setEnabled(false);
+
+  setWindowTitle(QStringLiteral("Corvane v%1.%2").arg(FileVer->Major).arg(FileVer->Minor));
+  lbCorvane->setText(QStringLiteral("Corvane v") + QString::fromStdString(FileVer->FileVersionText) +
+                     (FileVer->IsPreRelease ? QStringLiteral("b") : QString()));
+  lbCorvaneShade->setText(lbCorvane->text());
+
+  if (Win32Platform > 1) {
+    pcCorvane->setTabVisible(pcCorvane->indexOf(tsVCache), false);
+    mniVCache->setVisible(false);
+  }
+
+  AppOnHint = &TfrmMainCorvane::ShowHint;
+
+  engine_ = std::make_unique<TCorvane>(services_);
+  Engine = engine_.get();
+  Engine->SetUnits(true);
+  Engine->ReadStatus(false);
+  pbOptimizeView_ = std::make_unique<ProgressBarAdapter>(*pbOptimize);
+  Engine->ProgressBar = pbOptimizeView_.get();
+  Engine->AttachHistory(imgHistory->Picture);
+  Engine->HistoryOn = true;
+  lbLegend1View_ = std::make_unique<LabelAdapter>(*lbLegend1);
+  lbLegend2View_ = std::make_unique<LabelAdapter>(*lbLegend2);
+  Engine->PhysLegend = lbLegend1View_.get();
+  Engine->PageLegend = lbLegend2View_.get();
+
+  if (Engine->TotalPage == 0) {
+    lbVirt->setEnabled(false);
+    lbPageDesc->setEnabled(false);
+  }
+
+  tbToFree->setRange(1, 100);
+
+  // A bad [vcache] value is told to the user; the values not read stay 0 and the
+  // rest of start-up runs, as the window is of no use without it.
+  try {
+    Engine->ReadVCache();
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()));
+  }
+  tbMinCache->setMaximum(SliderValue(Engine->MaxCacheKb));
+  tbMaxCache->setMaximum(SliderValue(Engine->MaxCacheKb));
+  tbMinCache->setMinimum(0);
+  tbMaxCache->setMinimum(0);
+  tbChunkSize->setMaximum(8192);
+  tbChunkSize->setMinimum(0);
+  tbMinCache->setValue(SliderValue(Engine->MinFileCache));
+  tbMaxCache->setValue(SliderValue(Engine->MaxFileCache));
+  tbChunkSize->setValue(Engine->ChunkSize);
+  tbMinCacheChange(tbMinCache);
+  tbMaxCacheChange(tbMaxCache);
+  tbChunkSizeChange(tbChunkSize);
+
+  ApplySettings();
+
+  tmrRefresh->SetEnabled(true);
+
+  imgHistory->Picture.Fill(clBlack);
+  imgHistory->update();
+
+  OptimTimer = services_.Timers.CreateTimer();
+  OptimTimer->SetEnabled(false);
+  OptimTimer->SetInterval(100);
+}
+
+void TfrmMainCorvane::ApplySettings() {
+  const TProfileFile ini(MainSettingsFileName(IniDir));
+  const TMainSettings s = ReadMainSettings(ini);
+
+  if (s.Top == -1 || s.Left == -1) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = frameGeometry();
+    const int left = screen.width() / 2 - frame.width() / 2;
+    const int top = screen.height() / 2 - frame.height() / 2;
+    move(left, top);
+  } else {
+    move(s.Left, s.Top);
+  }
+
+  QAction* unit = s.Kilobytes ? mniKb : mniMb;
+  unit->setChecked(true);
+  mniKbClick(unit);
+
+  mniOnTop->setChecked(!s.OnTop);
+  mniOnTopClick(mniOnTop);
+
+  QAction* rate = mniRef050;
+  switch (s.Refresh) {
+    case 250: rate = mniRef025; break;
+    case 500: rate = mniRef050; break;
+    case 1000: rate = mniRef100; break;
+    case 2000: rate = mniRef200; break;
+    case 4000: rate = mniRef400; break;
+    default: break;
+  }
+  SetRefreshClick(rate);
+
+  mniGradient->setChecked(!s.Gradient);
+  mniGradientClick(mniGradient);
+  mniMinTray->setChecked(!s.MinToTray);
+  mniMinTrayClick(mniMinTray);
+  mniClearClip->setChecked(!s.ClearClip);
+  mniClearClipClick(mniClearClip);
+
+  cbMaximum->setChecked(s.Maximum);
+  cbMaximumClick(cbMaximum);
+  tbToFree->setValue(s.ToFree >= 1 && s.ToFree <= 100 ? s.ToFree : 90);
+  tbToFreeChange(tbToFree);
+  mniForce->setChecked(!s.Force);
+  mniForceClick(mniForce);
+
+  cbLegend1->setChecked(s.ShowPhysical);
+  cbLegend1Click(cbLegend1);
+  cbLegend2->setChecked(s.ShowVirtual);
+  cbLegend2Click(cbLegend2);
+  Eng().HistoryOn = !s.HistoryOn;
+  mniShowHistoryClick(mniShowHistory);
+}
+
+void TfrmMainCorvane::FormDestroy(QObject*) {
+  TProfileFile ini(MainSettingsFileName(IniDir));
+  TMainSettings s;
+  s.Top = pos().y();
+  s.Left = pos().x();
+  s.Kilobytes = Eng().Kilobytes;
+  s.OnTop = mniOnTop->isChecked();
+  s.Refresh = tmrRefresh->Interval();
+  s.Gradient = mniGradient->isChecked();
+  s.MinToTray = mniMinTray->isChecked();
+  s.ClearClip = mniClearClip->isChecked();
+  s.Maximum = cbMaximum->isChecked();
+  s.Force = mniForce->isChecked();
+  s.ToFree = tbToFree->value();
+  s.ShowPhysical = cbLegend1->isChecked();
+  s.ShowVirtual = cbLegend2->isChecked();
+  s.HistoryOn = mniShowHistory->isChecked();
+  WriteMainSettings(ini, s);
+  ini.Flush();
+
+  Engine = nullptr;
+  engine_.reset();
+  FileVer.reset();
+}

@@ -1,0 +1,139 @@
+// Live statistics: the refresh and the switches that shape the display.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <string>
+
+#include "controls/ALProgressBar.h"
+#include "engine/CorvaneU.h"
+#include "platform/qt/ApplicationObject.h"
+#include "platform/qt/CoolTrayIcon.h"
+#include "ui/HistoryImage.h"
+#include "ui/frmMainU.h"
+
+namespace {
+
+QString Num(std::uint64_t value) { return QString::number(value); }
+
+}  // namespace
+
+void TfrmMainCorvane::SetAppTitle(const QString& title) {
+  Application().Title = title;
+  // The nearest thing X has to the task bar text of the application.
+  setWindowIconText(title);
+}
+
+void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
+  TCorvane& engine = Eng();
+  if (Balloon->Busy) {
+    if (bitOptimize->isEnabled()) bitOptimize->setFocus();
+    return;
+  }
+  pbOptimize->setValue(0);
+  engine.ReadStatus(true);
+  imgHistory->update();
+
+  const QString unit = QString::fromStdString(engine.UnitText);
+  SetAppTitle(Num(engine.AvailPhysU) + unit + QStringLiteral("Free (") + Num(engine.FreePhysPct) +
+              QStringLiteral("%)"));
+
+  apPhys->SetPosition(engine.FreePhysPct);
+  apVirtual->SetPosition(engine.FreePagePct);
+  apTotal->SetPosition(engine.FreeAllPct);
+
+  const QString of = QStringLiteral("of ");
+  lbPhys->setText(Num(engine.AvailPhysU) + unit + of + Num(engine.TotalPhysU) + unit);
+  lbVirt->setText(Num(engine.AvailPageU) + unit + of + Num(engine.TotalPageU) + unit);
+  lbTotl->setText(Num(engine.AvailAllU) + unit + of + Num(engine.TotalAllU) + unit);
+
+  // The tray hint is always in whole MiB, whatever the display unit.
+  const std::uint64_t toMb = 1048576 / engine.Divisor;
+  engine.AvailPhysU /= toMb;
+  engine.TotalPhysU /= toMb;
+  engine.AvailPageU /= toMb;
+  engine.TotalPageU /= toMb;
+
+  QString pageLine;
+  if (Win32Platform > 1)
+    pageLine = QStringLiteral("\r\nPage: ") + Num(engine.AvailPageU) + QStringLiteral("Mb ") + of +
+               Num(engine.TotalPageU) + QStringLiteral("Mb ");
+  TrayIcon->SetHint(QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
+                    Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine);
+}
+
+void TfrmMainCorvane::FormShow(QObject*) { tmrRefreshTimer(this); }
+
+void TfrmMainCorvane::SetRefreshClick(QAction* Sender) {
+  Sender->setChecked(true);
+  const QString caption = Sender->text();
+  if (caption == QLatin1String("0.25 sec"))
+    tmrRefresh->SetInterval(250);
+  else if (caption == QLatin1String("0.50 sec"))
+    tmrRefresh->SetInterval(500);
+  else if (caption == QLatin1String("1.00 sec"))
+    tmrRefresh->SetInterval(1000);
+  else if (caption == QLatin1String("2.00 sec"))
+    tmrRefresh->SetInterval(2000);
+  else if (caption == QLatin1String("4.00 sec"))
+    tmrRefresh->SetInterval(4000);
+}
+
+void TfrmMainCorvane::mniKbClick(QAction* Sender) {
+  Sender->setChecked(true);
+  Eng().SetUnits(Sender->text() == QLatin1String("&Kilobytes"));
+}
+
+void TfrmMainCorvane::mniGradientClick(QObject*) {
+  mniGradient->setChecked(!mniGradient->isChecked());
+  for (TALProgressBar* gauge : {apPhys, apVirtual, apTotal}) {
+    if (mniGradient->isChecked()) {
+      gauge->SetBarColorStyle(cs3Colors);
+      gauge->SetBarColor1(clRed);
+      gauge->SetBarColor2(clYellow);
+      gauge->SetBarColor3(clGreen);
+      gauge->SetFontColor(clBlack);
+    } else {
+      gauge->SetBarColorStyle(cs1Color);
+      gauge->SetBarColor1(clNavy);
+      gauge->SetFontColor(clWhite);
+    }
+  }
+}
+
+void TfrmMainCorvane::pcCorvaneChange(QObject*) {
+  if (pcCorvane->currentWidget() != tsHistory) return;
+  // Clearing the whole image stands in for the flood fill from (2, 2).
+  imgHistory->Picture.Fill(clBlack);
+  Eng().DrawHistory(false);
+  imgHistory->update();
+}
+
+void TfrmMainCorvane::cbLegend1Click(QObject*) {
+  TCorvane& engine = Eng();
+  engine.DrawHistory(true);
+  lbLegend1->setText(QStringLiteral("Free RAM"));
+  lbLegend1->setEnabled(cbLegend1->isChecked());
+  engine.ShowPhys = cbLegend1->isChecked();
+  engine.DrawHistory(false);
+  imgHistory->update();
+}
+
+void TfrmMainCorvane::cbLegend2Click(QObject*) {
+  TCorvane& engine = Eng();
+  engine.DrawHistory(true);
+  lbLegend2->setText(QStringLiteral("Free Swap"));
+  lbLegend2->setEnabled(cbLegend2->isChecked());
+  engine.ShowPage = cbLegend2->isChecked();
+  engine.DrawHistory(false);
+  imgHistory->update();
+}
+
+void TfrmMainCorvane::mniShowHistoryClick(QObject*) {
+  TCorvane& engine = Eng();
+  engine.HistoryOn = !engine.HistoryOn;
+  mniShowHistory->setChecked(engine.HistoryOn);
+  pcCorvane->setTabVisible(pcCorvane->indexOf(tsHistory), engine.HistoryOn);
+}
