@@ -36,7 +36,8 @@ void TBalloon::Start() {
   Aborted = false;
   Failed = false;
   Size = StartSize;
-  Buffer->Reserve(Target > Size ? Target : Size);
+  // The last step may pass the target; reserve for it too so growth never remaps.
+  Buffer->Reserve((Target > Size ? Target : Size) + Step);
   Busy = true;
   if (Bar) Bar->SetPosition(ToMb(Size));
   TickTimer->SetEnabled(true);

@@ -73,7 +73,7 @@ TEST_F(BalloonTest, ZeroTargetAimsAtTwiceThePhysicalMemory) {
   engine->StartPass(0);
   EXPECT_EQ(Balloon->Target, 96 * MiB);
   EXPECT_EQ(bar.max, 96);
-  EXPECT_EQ(world.buffer->reserved, 96 * MiB);
+  EXPECT_EQ(world.buffer->reserved, 97 * MiB);  // room for the step that passes the target
   EXPECT_EQ(RunPass(), 96);
 }
 

@@ -18,8 +18,13 @@ void KeepWrites(void* p) { asm volatile("" : : "r"(p) : "memory"); }
 
 }  // namespace
 
-LinuxBalloonBuffer::LinuxBalloonBuffer(IMemorySource& memory, std::string oomScoreAdjPath)
-    : memory_(memory), oomScoreAdjPath_(std::move(oomScoreAdjPath)) {}
+LinuxBalloonBuffer::LinuxBalloonBuffer(IMemorySource& memory, std::string oomScoreAdjPath,
+                                       bool hugePages)
+    : memory_(memory), oomScoreAdjPath_(std::move(oomScoreAdjPath)), hugePages_(hugePages) {}
+
+void LinuxBalloonBuffer::AdvisePages() {
+  ::madvise(data_, mapped_, hugePages_ ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);  // a hint only
+}
 
 LinuxBalloonBuffer::~LinuxBalloonBuffer() { Release(); }
 
@@ -38,9 +43,9 @@ void LinuxBalloonBuffer::Map(std::uint64_t capacity) {
   const std::uint64_t head = static_cast<std::uint64_t>(aligned - base);
   if (head) ::munmap(base, head);
   const std::uint64_t usable = length - head;
-  ::madvise(aligned, usable, MADV_HUGEPAGE);  // a hint; small pages serve where it fails
   data_ = aligned;
   mapped_ = usable;
+  AdvisePages();
   capacity_ = RoundUp(capacity, kHugePage);
 }
 
@@ -73,7 +78,7 @@ void LinuxBalloonBuffer::Resize(std::uint64_t size) {
       data_ = static_cast<unsigned char*>(p);
       mapped_ = newLength;
       capacity_ = newLength;
-      ::madvise(data_, mapped_, MADV_HUGEPAGE);
+      AdvisePages();
     }
   }
   std::memset(data_ + size_, 0, growth);

@@ -18,7 +18,9 @@ constexpr std::uint64_t kBalloonSafetyReserve = 128ull * 1024 * 1024;
 // memory the process offers itself first to the OOM killer.
 class LinuxBalloonBuffer : public IBalloonBuffer {
  public:
-  LinuxBalloonBuffer(IMemorySource& memory, std::string oomScoreAdjPath = "/proc/self/oom_score_adj");
+  // hugePages off keeps the kernel to 4 KiB pages (to measure what huge pages buy).
+  LinuxBalloonBuffer(IMemorySource& memory, std::string oomScoreAdjPath = "/proc/self/oom_score_adj",
+                     bool hugePages = true);
   ~LinuxBalloonBuffer() override;
   LinuxBalloonBuffer(const LinuxBalloonBuffer&) = delete;
   LinuxBalloonBuffer& operator=(const LinuxBalloonBuffer&) = delete;
@@ -33,12 +35,14 @@ class LinuxBalloonBuffer : public IBalloonBuffer {
 
  private:
   void Map(std::uint64_t capacity);
+  void AdvisePages();
   void RaiseOomScore();
   void RestoreOomScore();
 
   IMemorySource& memory_;
   std::string oomScoreAdjPath_;
   std::string savedOomScore_;
+  bool hugePages_;
   unsigned char* data_ = nullptr;
   std::uint64_t capacity_ = 0;
   std::uint64_t mapped_ = 0;

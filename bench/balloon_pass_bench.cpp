@@ -1,0 +1,99 @@
+// A balloon pass toward 2 GiB through the engine with real timers, against its floor
+// measured in the same run: (ticks x 10 ms) + the fastest first touch of the same bytes.
+#include <sys/mman.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+#include "engine/CorvaneU.h"
+#include "platform/linux/LinuxBalloonBuffer.h"
+#include "platform/linux/LinuxMemorySource.h"
+#include "platform/qt/QtMessagePump.h"
+#include "platform/qt/QtTimer.h"
+
+namespace {
+
+constexpr std::uint32_t kTargetMb = 2048;
+constexpr int kRounds = 3;
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// Fastest first touch of `bytes` fresh bytes.
+double TouchFloor(std::uint64_t bytes, bool hugePages) {
+  double best = 1e9;
+  for (int i = 0; i < kRounds; ++i) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    madvise(p, bytes, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memset(p, 0, bytes);
+    asm volatile("" : : "r"(p) : "memory");
+    best = std::min(best, Seconds(std::chrono::steady_clock::now() - t0));
+    munmap(p, bytes);
+  }
+  return best;
+}
+
+struct PassResult {
+  double seconds;
+  int ticks;
+  std::uint64_t bytes;  // what the pass wrote: its last step may pass the target
+};
+
+PassResult RunPass(bool hugePages) {
+  LinuxMemorySource memory;
+  QtTimerFactory timers;
+  QtMessagePump pump;
+  EngineServices services{memory, timers, pump, [&] {
+                            return std::unique_ptr<IBalloonBuffer>(std::make_unique<LinuxBalloonBuffer>(
+                                memory, "/proc/self/oom_score_adj", hugePages));
+                          }};
+  double best = 1e9;
+  int ticks = 0;
+  std::uint64_t bytes = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    TCorvane engine(services);
+    engine.SetUnits(true);
+    int count = 0;
+    auto onTick = Balloon->TickTimer->OnTimer;
+    Balloon->TickTimer->OnTimer = [&] {
+      ++count;
+      onTick();
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.StartPass(kTargetMb);
+    while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    best = std::min(best, Seconds(std::chrono::steady_clock::now() - t0));
+    ticks = count;
+    bytes = Balloon->Size;
+  }
+  return {best, ticks, bytes};
+}
+
+void Report(const char* name, bool hugePages) {
+  const PassResult pass = RunPass(hugePages);
+  const std::uint64_t bytes = pass.bytes;
+  const double touch = TouchFloor(bytes, hugePages);
+  const double floor = pass.ticks * 0.010 + touch;
+  std::printf("%-12s pass %.3f s  ticks %d  bytes %llu MiB  floor %.3f s (touch %.3f s)  ratio %.2f  fill %.2f GB/s\n",
+              name, pass.seconds, pass.ticks, static_cast<unsigned long long>(bytes >> 20), floor, touch, pass.seconds / floor,
+              bytes / pass.seconds / 1e9);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  std::printf("balloon pass toward %u MiB, best of %d\n", kTargetMb, kRounds);
+  Report("huge pages", true);
+  Report("small pages", false);
+  return 0;
+}
