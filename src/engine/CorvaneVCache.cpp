@@ -1,9 +1,48 @@
-#include <stdexcept>
+#include <algorithm>
+#include <string>
 
 #include "engine/CorvaneU.h"
+#include "platform/ProfileFile.h"
+#include "platform/WholeNumber.h"
+#include "platform/linux/WindowsDirectory.h"
 
-// Placeholder until the [vcache] store lands.
-void TCorvane::ReadVCache() { throw std::logic_error("vcache not built yet"); }
-void TCorvane::WriteVCache(std::uint32_t, std::uint32_t, std::uint32_t) {
-  throw std::logic_error("vcache not built yet");
+namespace {
+
+const char* const kSection = "vcache";
+
+// "system.ini" is known by its bare name, which is also what a refused write reports.
+TProfileFile SystemIni() { return TProfileFile(WindowsDirectory() + "/system.ini", "system.ini"); }
+
+// The file's text as a signed whole number, kept as its 32-bit pattern.
+std::uint32_t ReadKey(const TProfileFile& file, const char* key) {
+  return static_cast<std::uint32_t>(StrToInt(file.ReadString(kSection, key, "0")));
+}
+
+// A value that is set but below the least the cache accepts is raised to that least.
+std::uint32_t AtLeast(std::uint32_t value, std::uint32_t least) {
+  return value != 0 && value < least ? least : value;
+}
+
+}  // namespace
+
+void TCorvane::ReadVCache() {
+  ReadStatus(false);
+  MaxCacheKb = static_cast<std::uint32_t>(std::min<std::uint64_t>(TotalPhys >> 11, UINT32_MAX));
+  const TProfileFile file = SystemIni();
+  MinFileCache = ReadKey(file, "minfilecache");
+  MaxFileCache = ReadKey(file, "maxfilecache");
+  ChunkSize = static_cast<std::uint16_t>(ReadKey(file, "chunksize"));
+}
+
+void TCorvane::WriteVCache(std::uint32_t minFileCache, std::uint32_t maxFileCache,
+                           std::uint32_t chunkSize) {
+  TProfileFile file = SystemIni();
+  if (!file.ReadSectionKeys(kSection).empty()) file.EraseSection(kSection);
+  minFileCache = AtLeast(minFileCache, 128);
+  maxFileCache = AtLeast(maxFileCache, 128);
+  chunkSize = AtLeast(chunkSize, 8);
+  if (minFileCache != 0) file.WriteString(kSection, "minfilecache", std::to_string(minFileCache));
+  if (maxFileCache != 0) file.WriteString(kSection, "maxfilecache", std::to_string(maxFileCache));
+  if (chunkSize != 0) file.WriteString(kSection, "chunksize", std::to_string(chunkSize));
+  file.Flush();
 }

@@ -1,0 +1,230 @@
+#include "platform/ProfileParser.h"
+
+#include <cstddef>
+
+namespace profile {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+enum class Kind { Blank, Comment, Header, Entry, Other };
+
+struct Line {
+  std::size_t begin = 0;
+  std::size_t contentEnd = 0;  // before the line ending
+  std::size_t end = 0;         // after the line ending
+  Kind kind = Kind::Blank;
+  std::string_view name;       // section name or key
+  std::string_view value;
+  std::size_t valueBegin = 0;  // first byte after "=" and its blanks
+};
+
+// Walks the text one line at a time, classifying as it goes.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+
+  bool Next(Line& line) {
+    if (pos_ >= text_.size()) return false;
+    line = Line{};
+    line.begin = pos_;
+    const std::size_t nl = text_.find('\n', pos_);
+    if (nl == std::string_view::npos) {
+      line.contentEnd = line.end = text_.size();
+    } else {
+      line.end = nl + 1;
+      line.contentEnd = nl > pos_ && text_[nl - 1] == '\r' ? nl - 1 : nl;
+    }
+    pos_ = line.end;
+
+    std::size_t start = line.begin;
+    // A byte-order mark opening the file is no part of the first line.
+    if (start == 0 && text_.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
+    std::size_t contentEnd = line.contentEnd < start ? start : line.contentEnd;
+    const std::string_view content = Trim(text_.substr(start, contentEnd - start));
+    if (content.empty()) {
+      line.kind = Kind::Blank;
+    } else if (content[0] == '[') {
+      line.kind = Kind::Header;
+      const std::string_view rest = content.substr(1);
+      line.name = Trim(rest.substr(0, rest.find(']')));
+    } else if (content[0] == ';') {
+      line.kind = Kind::Comment;
+    } else {
+      const std::size_t eq = content.find('=');
+      const std::string_view key = eq == std::string_view::npos ? std::string_view{}
+                                                                : Trim(content.substr(0, eq));
+      if (key.empty()) {
+        line.kind = Kind::Other;
+      } else {
+        line.kind = Kind::Entry;
+        line.name = key;
+        std::size_t v = static_cast<std::size_t>(content.data() - text_.data()) + eq + 1;
+        while (v < line.contentEnd && IsBlank(text_[v])) ++v;
+        line.valueBegin = v;
+        line.value = Trim(content.substr(eq + 1));
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Visits the lines of the first section of that name, its header first; the visitor
+// returns false to stop. Returns whether the section exists.
+template <typename Visit>
+bool ForFirstSection(std::string_view text, std::string_view section, Visit visit) {
+  LineReader reader(text);
+  Line line;
+  bool inside = false;
+  while (reader.Next(line)) {
+    if (line.kind == Kind::Header) {
+      if (inside) return true;
+      inside = SameName(line.name, section);
+      if (inside && !visit(line)) return true;
+      continue;
+    }
+    if (inside && !visit(line)) return true;
+  }
+  return inside;
+}
+
+std::string_view LineEnding(std::string_view text) {
+  const std::size_t nl = text.find('\n');
+  if (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') return "\r\n";
+  return "\n";
+}
+
+bool HasLineBreak(std::string_view s) {
+  return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> FindValue(std::string_view text, std::string_view section,
+                                     std::string_view key) {
+  section = Trim(section);
+  key = Trim(key);
+  std::optional<std::string> found;
+  ForFirstSection(text, section, [&](const Line& line) {
+    if (line.kind == Kind::Entry && SameName(line.name, key)) {
+      found = std::string(line.value);
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+std::vector<std::string> SectionKeys(std::string_view text, std::string_view section) {
+  std::vector<std::string> keys;
+  std::vector<std::string_view> seen;
+  ForFirstSection(text, Trim(section), [&](const Line& line) {
+    if (line.kind != Kind::Entry) return true;
+    for (std::string_view s : seen)
+      if (SameName(s, line.name)) return true;
+    seen.push_back(line.name);
+    keys.emplace_back(line.name);
+    return true;
+  });
+  return keys;
+}
+
+bool CanStore(std::string_view section, std::string_view key, std::string_view value) {
+  section = Trim(section);
+  key = Trim(key);
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+  if (section.find(']') != std::string_view::npos) return false;
+  if (key.empty() || key[0] == '[' || key[0] == ';') return false;
+  return key.find('=') == std::string_view::npos;
+}
+
+std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view value) {
+  section = Trim(section);
+  key = Trim(key);
+  value = Trim(value);
+  const std::string_view eol = LineEnding(text);
+
+  bool replaced = false;
+  Line replacedLine, lastEntry;  // lastEntry: the section's last line that is not blank or comment
+  const bool found = ForFirstSection(text, section, [&](const Line& line) {
+    if (line.kind == Kind::Entry && SameName(line.name, key)) {
+      replacedLine = line;
+      replaced = true;
+      return false;
+    }
+    if (line.kind != Kind::Blank && line.kind != Kind::Comment) lastEntry = line;
+    return true;
+  });
+
+  std::string out;
+  if (replaced) {
+    out.reserve(text.size() + value.size());
+    out.append(text.substr(0, replacedLine.valueBegin));
+    out.append(value);
+    out.append(text.substr(replacedLine.contentEnd));
+    return out;
+  }
+
+  std::string newLine;
+  newLine.append(key).append("=").append(value).append(eol);
+  out.reserve(text.size() + newLine.size() + section.size() + 8);
+  if (found) {
+    out.append(text.substr(0, lastEntry.end));
+    if (lastEntry.end == lastEntry.contentEnd) out.append(eol);  // the file's last line had no ending
+    out.append(newLine);
+    out.append(text.substr(lastEntry.end));
+    return out;
+  }
+
+  out.append(text);
+  if (!text.empty()) {
+    if (text.back() != '\n') out.append(eol);
+    Line last;
+    LineReader reader(text);
+    for (Line line; reader.Next(line);) last = line;
+    if (last.kind != Kind::Blank) out.append(eol);  // a blank line between sections
+  }
+  out.append("[").append(section).append("]").append(eol);
+  out.append(newLine);
+  return out;
+}
+
+std::optional<std::string> WithoutSection(std::string_view text, std::string_view section) {
+  section = Trim(section);
+  std::string out;
+  bool erasing = false, any = false;
+  LineReader reader(text);
+  Line line;
+  while (reader.Next(line)) {
+    if (line.kind == Kind::Header) {
+      erasing = SameName(line.name, section);
+      any = any || erasing;
+    }
+    if (!erasing) out.append(text.substr(line.begin, line.end - line.begin));
+  }
+  if (!any) return std::nullopt;
+  return out;
+}
+
+}  // namespace profile
