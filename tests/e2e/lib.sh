@@ -41,11 +41,16 @@ e2e_start_x() {
   E2E_PIDS+=($!)
   e2e_wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || e2e_fail "openbox did not start"
   if [ "${1:-}" = with-tray ]; then
-    trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
-      >"$E2E_TMP/trayer.log" 2>&1 &
-    E2E_PIDS+=($!)
-    e2e_wait_for 10 xdotool search --class trayer || e2e_fail "trayer did not start"
+    e2e_start_tray
   fi
+}
+
+# An XEmbed system tray; also callable later, for a tray that appears late.
+e2e_start_tray() {
+  trayer --edge top --align right --widthtype request --height 28 --SetDockType true \
+    >"$E2E_TMP/trayer.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_wait_for 10 xdotool search --class trayer || e2e_fail "trayer did not start"
 }
 
 # Makes a memory cgroup limited to $1 bytes (v1 or v2) and prints its folder;

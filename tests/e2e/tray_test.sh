@@ -1,0 +1,92 @@
+# The tray icon in a real X session: the program runs on without a tray, a tray
+# that appears late takes the icon, a left double-click reaches the handler, the
+# right button opens the menu, and minimizing to the tray leaves only the icon.
+# $1 is the corvane binary; the tray probe is built next to the tests.
+source "$(dirname "$0")/lib.sh"
+
+PROBE=${CORVANE_TRAY_PROBE:-$(dirname "$1")/../tests/corvane_tray_probe}
+[ -x "$PROBE" ] || e2e_fail "tray probe not found at $PROBE"
+CLASS=$(basename "$PROBE")
+
+# Starts the probe; PROBE_PID, PROBE_OUT and PROBE_WIN name it.
+start_probe() {
+  PROBE_OUT="$E2E_TMP/probe$1.out"
+  "$PROBE" ${2:-} >"$PROBE_OUT" 2>"$E2E_TMP/probe$1.err" &
+  PROBE_PID=$!
+  E2E_PIDS+=($PROBE_PID)
+  e2e_wait_for 10 xdotool search --onlyvisible --name "^Tray probe$" || e2e_fail "probe window did not appear"
+  PROBE_WIN=$(xdotool search --onlyvisible --name "^Tray probe$" | head -n1)
+}
+
+parent_of() { xwininfo -children -id "$1" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+# Prints the probe's icon window once a tray has embedded it.
+embedded_icon() {
+  local w cur parent
+  for w in $(xdotool search --class "$CLASS"); do
+    cur=$w
+    for _ in 1 2 3 4 5 6; do
+      parent=$(parent_of "$cur")
+      [ -z "$parent" ] || [ "$parent" = 0x0 ] && break
+      if xprop -id "$parent" WM_CLASS 2>/dev/null | grep -q '"trayer"'; then
+        echo "$w"
+        return 0
+      fi
+      cur=$parent
+    done
+  done
+  return 1
+}
+
+in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")\b"; }
+is_unmapped() { xwininfo -id "$1" | grep -q "Map State: IsUnMapped"; }
+not_in_client_list() { ! in_client_list "$1"; }
+dblclicks() { grep -c '^dblclick$' "$PROBE_OUT"; }
+
+e2e_start_x
+
+# No tray at all: the program runs on, and minimizing keeps its taskbar entry.
+start_probe 1
+e2e_wait_for 5 grep -q "^available 0$" "$PROBE_OUT" || e2e_fail "probe saw a tray where there is none"
+sleep 1
+kill -0 $PROBE_PID 2>/dev/null || e2e_fail "probe ended without a tray"
+xdotool windowminimize "$PROBE_WIN"
+sleep 1
+in_client_list "$PROBE_WIN" || e2e_fail "a minimized window lost its taskbar entry without minimize-to-tray"
+
+# A tray that appears late still takes the icon.
+e2e_start_tray
+e2e_wait_for 15 embedded_icon || e2e_fail "the icon was not embedded in the tray that appeared late"
+ICON=$(embedded_icon)
+
+# A left double-click reaches the handler; a single click does not.
+xdotool mousemove --window "$ICON" 10 10 click --repeat 2 --delay 60 1
+e2e_wait_for 5 grep -q '^dblclick$' "$PROBE_OUT" || e2e_fail "the double-click did not reach OnDblClick"
+sleep 1
+xdotool mousemove --window "$ICON" 10 10 click 1
+sleep 1.5
+[ "$(dblclicks)" = 1 ] || e2e_fail "a single click counted as a double-click ($(dblclicks))"
+xdotool mousemove --window "$ICON" 10 10 click --repeat 2 --delay 60 3
+sleep 1
+[ "$(dblclicks)" = 1 ] || e2e_fail "a right double-click reached OnDblClick"
+xdotool key Escape
+
+# The right button opens the menu at the cursor.
+before=$(xdotool search --onlyvisible --class "$CLASS" | wc -l)
+xdotool mousemove --window "$ICON" 10 10 click 3
+e2e_wait_for 5 test "$(xdotool search --onlyvisible --class "$CLASS" | wc -l)" -gt "$before" ||
+  e2e_fail "the right button opened no menu"
+xdotool key Escape
+kill $PROBE_PID
+wait $PROBE_PID 2>/dev/null
+
+# Minimize to tray: no window, no taskbar entry, the icon stays.
+start_probe 2 minimize-to-tray
+e2e_wait_for 15 embedded_icon || e2e_fail "the icon was not embedded"
+in_client_list "$PROBE_WIN" || e2e_fail "the window has no taskbar entry to begin with"
+xdotool windowminimize "$PROBE_WIN"
+e2e_wait_for 5 is_unmapped "$PROBE_WIN" || e2e_fail "the minimized window is still shown"
+e2e_wait_for 5 not_in_client_list "$PROBE_WIN" || e2e_fail "the minimized window kept its taskbar entry"
+embedded_icon >/dev/null || e2e_fail "the tray icon went away"
+kill -0 $PROBE_PID 2>/dev/null || e2e_fail "probe ended"
+echo "PASS"
