@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <csignal>
+
+#include "platform/qt/SessionEnd.h"
+
+namespace {
+
+// Runs the event loop until the end was seen or a few seconds have passed.
+bool WaitFor(const int& ends) {
+  QElapsedTimer clock;
+  clock.start();
+  while (ends == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return ends != 0;
+}
+
+class SessionEndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(SessionEndSignal, EndsOnceOnTheEventLoopNotInTheSignalHandler) {
+  int ends = 0;
+  {
+    SessionEnd end([&] { ++ends; });
+    ASSERT_EQ(std::raise(GetParam()), 0);
+    // The handler only wrote to the pipe; the end comes from the event loop.
+    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(WaitFor(ends));
+    ASSERT_EQ(std::raise(GetParam()), 0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(ends, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
+
+TEST(SessionEnd, PutsThePreviousHandlerBack) {
+  static int seen = 0;
+  struct sigaction mine {}, old {};
+  mine.sa_handler = [](int) { ++seen; };
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(::sigaction(SIGHUP, &mine, &old), 0);
+  { SessionEnd end([] {}); }
+  ASSERT_EQ(std::raise(SIGHUP), 0);
+  EXPECT_EQ(seen, 1);
+  ::sigaction(SIGHUP, &old, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include "MainWindowFixture.h"
+#include "controls/ALProgressBar.h"
+#include "engine/CorvaneU.h"
+#include "platform/qt/ApplicationObject.h"
+#include "platform/qt/CoolTrayIcon.h"
+#include "ui/HistoryImage.h"
+
+namespace {
+
+// 127 MiB of RAM with 34 MiB + 512 KiB available; 300 MiB of swap with 210 MiB free.
+constexpr MemoryCounters kHalfKiB{127 * MiB, 34 * MiB + 512 * 1024, 300 * MiB, 210 * MiB};
+constexpr MemoryCounters kNoSwap{127 * MiB, 34 * MiB + 512 * 1024, 0, 0};
+
+class LiveStatsTest : public MainWindowTest {
+ protected:
+  TfrmMainCorvane& StartWith(MemoryCounters counters, int platform,
+                             const char* settings = nullptr) {
+    world.memory.readings = {counters};
+    if (settings != nullptr) WriteFile(IniPath(), settings);
+    return Start(platform);
+  }
+  void Refresh() { ASSERT_TRUE(RefreshTimer().Fire()); }
+};
+
+TEST_F(LiveStatsTest, KilobytesShowTheHalfMiBButTheTrayHintDropsIt) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  Refresh();
+  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
+  EXPECT_EQ(w.lbVirt->text(), "215040 Kb of 307200 Kb ");
+  EXPECT_EQ(w.lbTotl->text(), "250368 Kb of 437248 Kb ");
+  EXPECT_EQ(Application().Title, "35328 Kb Free (27%)");
+  EXPECT_EQ(w.windowIconText(), "35328 Kb Free (27%)");
+  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
+  EXPECT_EQ(w.apPhys->Position(), 27);
+  EXPECT_EQ(w.apVirtual->Position(), 70);
+  EXPECT_EQ(w.apTotal->Position(), 57);
+}
+
+TEST_F(LiveStatsTest, MegabytesShowWholeMiBEverywhere) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT,
+                                 "[general]\nKilobytes=No\n");
+  Refresh();
+  EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
+  EXPECT_EQ(Application().Title, "34 Mb Free (27%)");
+  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
+}
+
+TEST_F(LiveStatsTest, NineXClassHintHasNoPageLine) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, 1);
+  Refresh();
+  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb ");
+}
+
+TEST_F(LiveStatsTest, NoPageFileGreysItsLabelsAndShowsZeros) {
+  TfrmMainCorvane& w = StartWith(kNoSwap, TfrmMainCorvane::Win32PlatformNT);
+  Refresh();
+  EXPECT_FALSE(w.lbVirt->isEnabled());
+  EXPECT_FALSE(w.lbPageDesc->isEnabled());
+  EXPECT_TRUE(w.lbPhys->isEnabled());
+  EXPECT_EQ(w.lbVirt->text(), "0 Kb of 0 Kb ");
+  EXPECT_EQ(w.apVirtual->Position(), 0);
+  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb \r\nPage: 0Mb of 0Mb ");
+}
+
+TEST_F(LiveStatsTest, UnitSwitchWaitsForTheNextRefresh) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  Refresh();
+  w.mniMb->trigger();
+  EXPECT_TRUE(w.mniMb->isChecked());
+  EXPECT_FALSE(w.mniKb->isChecked());
+  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
+  Refresh();
+  EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
+  w.mniKb->trigger();
+  Refresh();
+  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
+}
+
+TEST_F(LiveStatsTest, RateSwitchRestartsTheRunningTimerAtOnce) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  ManualTimer& timer = RefreshTimer();
+  ASSERT_TRUE(timer.Enabled());
+  const int starts = timer.starts;
+  w.mniRef200->trigger();
+  EXPECT_EQ(timer.Interval(), 2000);
+  EXPECT_EQ(timer.starts, starts + 1);
+  EXPECT_TRUE(w.mniRef200->isChecked());
+  EXPECT_FALSE(w.mniRef100->isChecked());
+  // The checked item again: same interval, no restart.
+  w.mniRef200->trigger();
+  EXPECT_TRUE(w.mniRef200->isChecked());
+  EXPECT_EQ(timer.starts, starts + 1);
+}
+
+TEST_F(LiveStatsTest, ShowingTheWindowRefreshesAtOnce) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  EXPECT_EQ(w.lbPhys->text(), "<undefined>");
+  const std::size_t samples = Engine->Samples.size();
+  w.show();
+  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
+  EXPECT_EQ(Engine->Samples.size(), samples);
+  EXPECT_EQ(Engine->Samples.back().FreePhysPct, 27);
+}
+
+TEST_F(LiveStatsTest, BusyBalloonLeavesTheDisplayAlone) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  w.pbOptimize->setValue(40);
+  Balloon->Busy = true;
+  const int reads = world.memory.reads;
+  Refresh();
+  EXPECT_EQ(world.memory.reads, reads);
+  EXPECT_EQ(w.lbPhys->text(), "<undefined>");
+  EXPECT_EQ(w.pbOptimize->value(), 40);
+  Balloon->Busy = false;
+  Refresh();
+  EXPECT_EQ(w.pbOptimize->value(), 0);
+}
+
+TEST_F(LiveStatsTest, GradientSwitchRecoloursTheGauges) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  for (TALProgressBar* gauge : {w.apPhys, w.apVirtual, w.apTotal}) {
+    EXPECT_EQ(gauge->BarColorStyle(), cs3Colors);
+    EXPECT_EQ(gauge->BarColor1(), clRed);
+    EXPECT_EQ(gauge->BarColor3(), clGreen);
+    EXPECT_EQ(gauge->FontColor(), clBlack);
+  }
+  w.mniGradient->trigger();
+  EXPECT_FALSE(w.mniGradient->isChecked());
+  for (TALProgressBar* gauge : {w.apPhys, w.apVirtual, w.apTotal}) {
+    EXPECT_EQ(gauge->BarColorStyle(), cs1Color);
+    EXPECT_EQ(gauge->BarColor1(), clNavy);
+    EXPECT_EQ(gauge->BarColor2(), clYellow);
+    EXPECT_EQ(gauge->FontColor(), clWhite);
+  }
+  w.mniGradient->trigger();
+  EXPECT_TRUE(w.mniGradient->isChecked());
+  EXPECT_EQ(w.apTotal->BarColorStyle(), cs3Colors);
+}
+
+TEST_F(LiveStatsTest, LegendsGreyWhileTheirCurveIsOff) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT,
+                                 "[history]\nShow_Virtual=Yes\n");
+  Refresh();
+  EXPECT_EQ(w.lbLegend1->text(), "Free RAM (27%)");
+  EXPECT_EQ(w.lbLegend2->text(), "Free Swap (70%)");
+
+  w.cbLegend1->setChecked(false);
+  EXPECT_EQ(w.lbLegend1->text(), "Free RAM");
+  EXPECT_FALSE(w.lbLegend1->isEnabled());
+  EXPECT_FALSE(Engine->ShowPhys);
+  Refresh();
+  EXPECT_EQ(w.lbLegend1->text(), "Free RAM");
+  EXPECT_EQ(w.lbLegend2->text(), "Free Swap (70%)");
+
+  w.cbLegend1->setChecked(true);
+  EXPECT_TRUE(w.lbLegend1->isEnabled());
+  EXPECT_EQ(w.lbLegend1->text(), "Free RAM");
+  Refresh();
+  EXPECT_EQ(w.lbLegend1->text(), "Free RAM (27%)");
+
+  w.cbLegend2->setChecked(false);
+  EXPECT_EQ(w.lbLegend2->text(), "Free Swap");
+  EXPECT_FALSE(w.lbLegend2->isEnabled());
+  EXPECT_FALSE(Engine->ShowPage);
+}
+
+TEST_F(LiveStatsTest, HistoryTabFollowsTheSwitch) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  const int tab = w.pcCorvane->indexOf(w.tsHistory);
+  w.pcCorvane->setCurrentIndex(tab);
+  w.mniShowHistory->trigger();
+  EXPECT_FALSE(w.mniShowHistory->isChecked());
+  EXPECT_FALSE(Engine->HistoryOn);
+  EXPECT_FALSE(w.pcCorvane->isTabVisible(tab));
+  // Samples are still taken while nothing is drawn.
+  Refresh();
+  EXPECT_EQ(Engine->Samples.back().FreePhysPct, 27);
+  w.mniShowHistory->trigger();
+  EXPECT_TRUE(w.mniShowHistory->isChecked());
+  EXPECT_TRUE(Engine->HistoryOn);
+  EXPECT_TRUE(w.pcCorvane->isTabVisible(tab));
+}
+
+TEST_F(LiveStatsTest, ChoosingTheHistoryTabRedrawsOnBlack) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  TRasterCanvas& picture = w.imgHistory->Picture;
+  EXPECT_EQ(picture.Pixel(2, 2), clBlack);
+  EXPECT_EQ(picture.Pixel(0, 60), clBlack);
+  Refresh();
+  picture.SetPixel(5, 5, clWhite);
+  picture.SetPixel(100, 30, clBlue);
+  w.pcCorvane->setCurrentWidget(w.tsHistory);
+  EXPECT_EQ(picture.Pixel(5, 5), clBlack);
+  EXPECT_EQ(picture.Pixel(100, 30), clBlack);
+  // The all-zero samples lie at y = 60; the newest (27 %) starts a line up at the right.
+  EXPECT_EQ(picture.Pixel(100, 60), clYellow);
+  EXPECT_EQ(picture.Pixel(248, 60), clYellow);
+  EXPECT_EQ(picture.Pixel(248, 59), clYellow);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "MainWindowFixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <QApplication>
+
+#include "platform/qt/ErrorBox.h"
+#include "ui/AppIcon.h"
+
+void MainWindowTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  ASSERT_TRUE(winDir_.isValid());
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  oldDir_ = cwd;
+  ASSERT_EQ(::chdir(dir_.path().toLocal8Bit().constData()), 0);
+  ::setenv("CORVANE_WINDIR", winDir_.path().toLocal8Bit().constData(), 1);
+  SetErrorBoxPresenter([this](const QString& caption, const QString& text) {
+    boxes.emplace_back(caption, text);
+  });
+  QApplication::setWindowIcon(CorvaneIcon());
+  world.memory.readings.push_back({128 * MiB, 64 * MiB, 256 * MiB, 128 * MiB});
+}
+
+void MainWindowTest::TearDown() {
+  window.reset();
+  SetErrorBoxPresenter({});
+  ::unsetenv("CORVANE_WINDIR");
+  ASSERT_EQ(::chdir(oldDir_.c_str()), 0);
+}
+
+TfrmMainCorvane& MainWindowTest::Start(int win32Platform) {
+  window = std::make_unique<TfrmMainCorvane>(world.Services(), win32Platform);
+  return *window;
+}
+
+void MainWindowTest::End() { window.reset(); }
+
+void MainWindowTest::WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string MainWindowTest::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <functional>
+
+#include "MainWindowFixture.h"
+#include "engine/CorvaneU.h"
+#include "platform/ProfileFile.h"
+
+namespace {
+
+struct Key {
+  const char* section;
+  const char* key;
+  std::string value;
+};
+
+struct SettingsCase {
+  const char* name;
+  const char* file;  // nullptr: no settings file
+  std::function<void(TfrmMainCorvane&)> check;
+  std::vector<Key> written;
+};
+
+QPoint Centred(const TfrmMainCorvane& w) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect frame = w.frameGeometry();
+  return {screen.width() / 2 - frame.width() / 2, screen.height() / 2 - frame.height() / 2};
+}
+
+class SettingsFileTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsFileTest, FileToWindowToFile) {
+  const SettingsCase& c = GetParam();
+  if (c.file != nullptr) WriteFile(IniPath(), c.file);
+  TfrmMainCorvane& w = Start();
+  c.check(w);
+  End();
+  EXPECT_TRUE(boxes.empty());
+  const TProfileFile written(IniPath());
+  for (const Key& k : c.written)
+    EXPECT_EQ(written.ReadString(k.section, k.key, "<missing>"), k.value)
+        << k.section << "." << k.key;
+}
+
+const SettingsCase kCases[] = {
+    {"NoFile", nullptr,
+     [](TfrmMainCorvane& w) {
+       EXPECT_EQ(w.pos(), Centred(w));
+       EXPECT_TRUE(w.mniKb->isChecked());
+       EXPECT_FALSE(w.mniMb->isChecked());
+       EXPECT_TRUE(w.mniOnTop->isChecked());
+       EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+       EXPECT_EQ(w.tmrRefresh->Interval(), 1000);
+       EXPECT_TRUE(w.mniRef100->isChecked());
+       EXPECT_FALSE(w.mniRef050->isChecked());
+       EXPECT_TRUE(w.mniGradient->isChecked());
+       EXPECT_FALSE(w.mniMinTray->isChecked());
+       EXPECT_FALSE(w.mniClearClip->isChecked());
+       EXPECT_FALSE(w.ClearClipFirst);
+       EXPECT_FALSE(w.cbMaximum->isChecked());
+       EXPECT_EQ(w.tbToFree->value(), 90);
+       EXPECT_EQ(w.lbToFree->text(), "90%");
+       EXPECT_DOUBLE_EQ(w.ToFreeFraction, 0.9);
+       EXPECT_TRUE(w.cbForce->isChecked());
+       EXPECT_TRUE(w.mniForce->isChecked());
+       EXPECT_TRUE(w.cbLegend1->isChecked());
+       EXPECT_FALSE(w.cbLegend2->isChecked());
+       EXPECT_TRUE(w.mniShowHistory->isChecked());
+       EXPECT_TRUE(w.pcCorvane->isTabVisible(w.pcCorvane->indexOf(w.tsHistory)));
+       EXPECT_TRUE(w.tmrRefresh->Enabled());
+       ASSERT_NE(w.OptimTimer, nullptr);
+       EXPECT_FALSE(w.OptimTimer->Enabled());
+       EXPECT_EQ(w.OptimTimer->Interval(), 100);
+     },
+     {{"general", "Kilobytes", "Yes"}, {"general", "On_Top", "Yes"}, {"general", "Refresh", "1000"},
+      {"general", "Gradient", "Yes"}, {"general", "MinToTray", "No"}, {"general", "ClearClip", "No"},
+      {"optimization", "Maximum", "No"}, {"optimization", "Force", "Yes"},
+      {"optimization", "To_Free", "90"}, {"history", "Show_Physical", "Yes"},
+      {"history", "Show_Virtual", "No"}, {"history", "History_On", "Yes"}}},
+    {"RefreshNotANumberResetsAllFourNumbers",
+     "[position]\nTop=10\nLeft=20\n[general]\nRefresh=abc\n[optimization]\nTo_Free=50\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_EQ(w.pos(), Centred(w));
+       EXPECT_EQ(w.tmrRefresh->Interval(), 250);
+       EXPECT_TRUE(w.mniRef025->isChecked());
+       EXPECT_EQ(w.tbToFree->value(), 90);
+     },
+     {{"general", "Refresh", "250"}, {"optimization", "To_Free", "90"}}},
+    {"RefreshWithoutMenuItemGives500", "[position]\nTop=10\nLeft=20\n[general]\nRefresh=3000\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_EQ(w.pos(), QPoint(20, 10));
+       EXPECT_EQ(w.tmrRefresh->Interval(), 500);
+       EXPECT_TRUE(w.mniRef050->isChecked());
+       EXPECT_FALSE(w.mniRef100->isChecked());
+     },
+     {{"general", "Refresh", "500"}, {"position", "Top", "10"}, {"position", "Left", "20"}}},
+    {"RefreshInHex", "[general]\nRefresh=$FA0\n",
+     [](TfrmMainCorvane& w) { EXPECT_TRUE(w.mniRef400->isChecked()); },
+     {{"general", "Refresh", "4000"}}},
+    {"ToFreeZero", "[optimization]\nTo_Free=0\n",
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.tbToFree->value(), 90); },
+     {{"optimization", "To_Free", "90"}}},
+    {"ToFree101", "[optimization]\nTo_Free=101\n",
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.tbToFree->value(), 90); },
+     {{"optimization", "To_Free", "90"}}},
+    {"ToFreeOne", "[optimization]\nTo_Free=1\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_EQ(w.tbToFree->value(), 1);
+       EXPECT_EQ(w.lbToFree->text(), "1%");
+       EXPECT_DOUBLE_EQ(w.ToFreeFraction, 0.01);
+     },
+     {{"optimization", "To_Free", "1"}}},
+    {"ToFreeHundred", "[optimization]\nTo_Free=100\n",
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.tbToFree->value(), 100); },
+     {{"optimization", "To_Free", "100"}}},
+    {"FlagsAreCaseSensitive", "[general]\nKilobytes=yes\nOn_Top=YES\nGradient=No\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_TRUE(w.mniMb->isChecked());
+       EXPECT_FALSE(w.mniKb->isChecked());
+       EXPECT_FALSE(w.mniOnTop->isChecked());
+       EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+       EXPECT_FALSE(w.mniGradient->isChecked());
+     },
+     {{"general", "Kilobytes", "No"}, {"general", "On_Top", "No"}, {"general", "Gradient", "No"}}},
+    {"MaximumAndForceBothSetLeavesForce", "[optimization]\nMaximum=Yes\nForce=Yes\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_TRUE(w.cbForce->isChecked());
+       EXPECT_TRUE(w.mniForce->isChecked());
+       EXPECT_FALSE(w.cbMaximum->isChecked());
+       EXPECT_TRUE(w.lbToFree->isEnabled());
+       EXPECT_TRUE(w.lbForce->isEnabled());
+     },
+     {{"optimization", "Maximum", "No"}, {"optimization", "Force", "Yes"}}},
+    {"MaximumAlone", "[optimization]\nMaximum=Yes\nForce=No\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_TRUE(w.cbMaximum->isChecked());
+       EXPECT_FALSE(w.cbForce->isChecked());
+       EXPECT_FALSE(w.mniForce->isChecked());
+       EXPECT_FALSE(w.lbToFree->isEnabled());
+       EXPECT_FALSE(w.lbForce->isEnabled());
+       EXPECT_TRUE(w.lbMaximum->isEnabled());
+     },
+     {{"optimization", "Maximum", "Yes"}, {"optimization", "Force", "No"}}},
+    {"TopMinusOneCentresAlthoughLeftIsValid", "[position]\nTop=-1\nLeft=300\n",
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.pos(), Centred(w)); }, {}},
+    {"PositionOffScreenIsKept", "[position]\nTop=5000\nLeft=-300\n",
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.pos(), QPoint(-300, 5000)); },
+     {{"position", "Top", "5000"}, {"position", "Left", "-300"}}},
+    {"SwitchesAndHistory",
+     "[general]\nMinToTray=Yes\nClearClip=Yes\n[history]\nShow_Physical=No\nShow_Virtual=Yes\n"
+     "History_On=No\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_TRUE(w.mniMinTray->isChecked());
+       EXPECT_TRUE(w.mniClearClip->isChecked());
+       EXPECT_TRUE(w.ClearClipFirst);
+       EXPECT_FALSE(w.cbLegend1->isChecked());
+       EXPECT_FALSE(w.lbLegend1->isEnabled());
+       EXPECT_TRUE(w.cbLegend2->isChecked());
+       EXPECT_TRUE(w.lbLegend2->isEnabled());
+       EXPECT_FALSE(w.mniShowHistory->isChecked());
+       EXPECT_FALSE(w.pcCorvane->isTabVisible(w.pcCorvane->indexOf(w.tsHistory)));
+     },
+     {{"general", "MinToTray", "Yes"}, {"general", "ClearClip", "Yes"},
+      {"history", "Show_Physical", "No"}, {"history", "Show_Virtual", "Yes"},
+      {"history", "History_On", "No"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFileTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, NewSettingsFileHasSectionsAndKeysInOrder) {
+  Start();
+  window->move(33, 44);
+  End();
+  EXPECT_EQ(ReadFile(IniPath()),
+            "[position]\nTop=44\nLeft=33\n\n"
+            "[general]\nKilobytes=Yes\nOn_Top=Yes\nRefresh=1000\nGradient=Yes\nMinToTray=No\n"
+            "ClearClip=No\n\n"
+            "[optimization]\nMaximum=No\nForce=Yes\nTo_Free=90\n\n"
+            "[history]\nShow_Physical=Yes\nShow_Virtual=No\nHistory_On=Yes\n");
+}
+
+TEST_F(MainWindowTest, ExistingSettingsFileKeepsItsOrderAndForeignKeys) {
+  WriteFile(IniPath(),
+            "; kept\r\n[History]\r\nhistory_on=No\r\nColour=red\r\n\r\n[extra]\r\nA=1\r\n\r\n"
+            "[position]\r\nLeft=7\r\nTop=8\r\n");
+  Start();
+  End();
+  EXPECT_EQ(ReadFile(IniPath()),
+            "; kept\r\n[History]\r\nhistory_on=No\r\nColour=red\r\nShow_Physical=Yes\r\n"
+            "Show_Virtual=No\r\n\r\n[extra]\r\nA=1\r\n\r\n"
+            "[position]\r\nLeft=7\r\nTop=8\r\n\r\n"
+            "[general]\r\nKilobytes=Yes\r\nOn_Top=Yes\r\nRefresh=1000\r\nGradient=Yes\r\n"
+            "MinToTray=No\r\nClearClip=No\r\n\r\n"
+            "[optimization]\r\nMaximum=No\r\nForce=Yes\r\nTo_Free=90\r\n");
+}
+
+// The profile class refuses a file the process may not write; root may write any
+// file, so the window is ended as an ordinary user would end it.
+class Unprivileged {
+ public:
+  Unprivileged() : wasRoot_(::geteuid() == 0) {
+    if (wasRoot_) {
+      EXPECT_EQ(::seteuid(65534), 0);
+    }
+  }
+  ~Unprivileged() {
+    if (wasRoot_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+
+ private:
+  bool wasRoot_;
+};
+
+TEST_F(MainWindowTest, ReadOnlySettingsFileIsReportedAndTheWindowStillEnds) {
+  WriteFile(IniPath(), "[general]\nRefresh=2000\n");
+  ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
+  Start();
+  {
+    Unprivileged user;
+    End();
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, QString::fromStdString("Unable to write to " + IniPath() + "."));
+  EXPECT_EQ(ReadFile(IniPath()), "[general]\nRefresh=2000\n");
+  EXPECT_EQ(Engine, nullptr);
+}
+
+TEST_F(MainWindowTest, BadVCacheValueIsReportedAndStartUpCompletes) {
+  WriteFile(SystemIniPath(), "[vcache]\nminfilecache=2048\nmaxfilecache=12x\nchunksize=512\n");
+  WriteFile(IniPath(), "[general]\nRefresh=2000\nKilobytes=No\n[optimization]\nTo_Free=42\n");
+  TfrmMainCorvane& w = Start(1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "'12x' is not a valid integer value.");
+  // What was read before the bad value stands; what was not counts as 0.
+  EXPECT_EQ(Engine->MinFileCache, 2048u);
+  EXPECT_EQ(Engine->MaxFileCache, 0u);
+  EXPECT_EQ(Engine->ChunkSize, 0u);
+  EXPECT_EQ(w.tbMinCache->value(), 0);
+  EXPECT_EQ(w.edMinCache->text(), "0");
+  EXPECT_EQ(w.edChunkSize->text(), "0");
+  EXPECT_FALSE(w.lbChunkSize->isEnabled());
+  EXPECT_EQ(w.tmrRefresh->Interval(), 2000);
+  EXPECT_TRUE(w.mniMb->isChecked());
+  EXPECT_EQ(w.tbToFree->value(), 42);
+  EXPECT_TRUE(w.tmrRefresh->Enabled());
+  ASSERT_NE(w.OptimTimer, nullptr);
+  EXPECT_EQ(w.OptimTimer->Interval(), 100);
+}
+
+TEST_F(MainWindowTest, VCacheValuesReachTheSlidersAndEdits) {
+  WriteFile(SystemIniPath(), "[vcache]\nminfilecache=1024\nmaxfilecache=4096\nchunksize=10000\n");
+  TfrmMainCorvane& w = Start(1);
+  EXPECT_TRUE(boxes.empty());
+  // 128 MiB of RAM: the sizes may reach half of it in KB.
+  EXPECT_EQ(w.tbMaxCache->maximum(), 65536);
+  EXPECT_EQ(w.edMinCache->text(), "1024");
+  EXPECT_EQ(w.edMaxCache->text(), "4096");
+  EXPECT_EQ(w.tbChunkSize->value(), 8192);
+  EXPECT_EQ(w.edChunkSize->text(), "8192");
+  EXPECT_TRUE(w.pcCorvane->isTabVisible(w.pcCorvane->indexOf(w.tsVCache)));
+  EXPECT_TRUE(w.mniVCache->isVisible());
+}
+
+TEST_F(MainWindowTest, MissingMaximumPullsTheMinimumDown) {
+  WriteFile(SystemIniPath(), "[vcache]\nminfilecache=1024\n");
+  TfrmMainCorvane& w = Start(1);
+  EXPECT_EQ(w.tbMinCache->value(), 0);
+  EXPECT_EQ(w.tbMaxCache->value(), 0);
+  EXPECT_EQ(w.edMinCache->text(), "0");
+  EXPECT_FALSE(w.lbMinCacheKb->isEnabled());
+}
+
+TEST_F(MainWindowTest, HelpMenuFollowsTheHelpFile) {
+  Start();
+  EXPECT_FALSE(window->mniHelp->menuAction()->isEnabled());
+  End();
+  WriteFile(Dir() + "/CORVANE.HLP", "help");
+  Start();
+  EXPECT_TRUE(window->mniHelp->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, CaptionsWithoutVersionBlock) {
+  // The test program carries no version block.
+  Start();
+  EXPECT_EQ(window->windowTitle(), "Corvane v0.0");
+  EXPECT_EQ(window->lbCorvane->text(), "Corvane vN/A");
+  EXPECT_EQ(window->lbCorvaneShade->text(), "Corvane vN/A");
+}
+
+TEST_F(MainWindowTest, NtClassHidesTheVCacheTab) {
+  Start(TfrmMainCorvane::Win32PlatformNT);
+  EXPECT_FALSE(window->pcCorvane->isTabVisible(window->pcCorvane->indexOf(window->tsVCache)));
+  EXPECT_FALSE(window->mniVCache->isVisible());
+}
+
+}  // namespace
