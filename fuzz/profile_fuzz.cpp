@@ -60,7 +60,9 @@ void CheckConversion(const std::string& text) {
   try {
     got = StrToInt(text);
   } catch (const EConvertError& e) {
-    Check(std::string(e.what()) == "'" + text + "' is not a valid integer value");
+    // what() is a C string: a NUL in the text ends the message there.
+    const std::string message = "'" + text + "' is not a valid integer value";
+    Check(std::string(e.what()) == message.c_str());
   }
   Check(got == Expected(text));
 }

@@ -72,9 +72,10 @@ bool ReplaceAtomically(const std::filesystem::path& target, std::string_view tex
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                   std::to_string(attempt) + ".tmp"))
-               .string();
+    // A hidden name beside the target: "<dir>/.<name>.<pid>.<attempt>.tmp".
+    temp = (dir / ".").string();
+    temp.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+    temp.append(".").append(std::to_string(attempt)).append(".tmp");
     fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }

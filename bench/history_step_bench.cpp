@@ -1,0 +1,85 @@
+// One history step of the main window's 250 x 70 graph (erase, shift, legends, draw)
+// against clearing the same image once, measured in the same run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/CorvaneU.h"
+#include "platform/RasterCanvas.h"
+#include "platform/linux/LinuxBalloonBuffer.h"
+
+namespace {
+
+constexpr int kSteps = 20000;
+
+// Percentages that wander up and down, so many column pairs are lines, not pixels.
+class WanderingMemory : public IMemorySource {
+ public:
+  MemoryCounters Read() override {
+    ++n_;
+    const std::uint64_t mib = 1048576;
+    return MemoryCounters{100 * mib, static_cast<std::uint64_t>((n_ * 37) % 101) * mib, 100 * mib,
+                          static_cast<std::uint64_t>((n_ * 13) % 101) * mib};
+  }
+
+ private:
+  unsigned n_ = 0;
+};
+
+class IdleTimer : public TTimer {
+ protected:
+  void Start() override {}
+  void Stop() override {}
+};
+class IdleTimers : public ITimerFactory {
+ public:
+  std::unique_ptr<TTimer> CreateTimer() override { return std::make_unique<IdleTimer>(); }
+};
+class NoPump : public IMessagePump {
+ public:
+  void ProcessMessages() override {}
+};
+class Label : public ILabel {
+ public:
+  void SetCaption(const std::string& caption) override { text = caption; }
+  std::string text;
+};
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main() {
+  WanderingMemory memory;
+  IdleTimers timers;
+  NoPump pump;
+  TCorvane engine(EngineServices{memory, timers, pump,
+                                 [&] { return std::make_unique<LinuxBalloonBuffer>(memory); }});
+  TRasterCanvas image(250, 70, clBlack);
+  Label phys, page;
+  engine.SetUnits(true);
+  engine.ReadStatus(false);
+  engine.AttachHistory(image);
+  engine.HistoryOn = true;
+  engine.PhysLegend = &phys;
+  engine.PageLegend = &page;
+  for (int i = 0; i < 250; ++i) engine.ReadStatus(true);  // a full graph of real curves
+
+  double step = 1e9, fill = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    double t0 = Now();
+    for (int i = 0; i < kSteps; ++i) engine.ReadStatus(true);
+    step = std::min(step, (Now() - t0) / kSteps);
+    t0 = Now();
+    for (int i = 0; i < kSteps; ++i) image.Fill(i % 2 == 0 ? clBlack : clWhite);
+    fill = std::min(fill, (Now() - t0) / kSteps);
+  }
+  std::printf("history step (snapshot from a fake, erase + shift + legends + draw, 250 x 70): "
+              "%.2f us\nclearing the 250 x 70 image once (baseline): %.2f us\nratio %.2f  (%s %s)\n",
+              step * 1e6, fill * 1e6, step / fill, phys.text.c_str(), page.text.c_str());
+  return 0;
+}
