@@ -15,7 +15,8 @@ e2e_start_x with-tray
 workdir="$E2E_TMP/work"
 mkdir -p "$workdir"
 (cd "$workdir" && exec "$binary") &
-E2E_PIDS+=($!)
+corvane=$!
+E2E_PIDS+=($corvane)
 
 e2e_wait_for 10 xdotool search --name "^Corvane v" ||
   e2e_fail "the main window did not appear"
@@ -28,3 +29,6 @@ eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print "x="$4} /Abs
 mkdir -p "$(dirname "$output")"
 import -window root -crop "$((w + fl + fr))x$((h + ft + fb))+$((x - fl))+$((y - ft))" +repage "$output"
 echo "saved $output"
+# The program ends before its X server does.
+kill -TERM "$corvane"
+wait "$corvane" || true

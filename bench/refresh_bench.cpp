@@ -1,0 +1,66 @@
+// One refresh of the main window (snapshot with history sample, three gauges, labels,
+// title, tray hint) against the bare read of /proc/meminfo, in CPU time, same run.
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/linux/LinuxMemorySource.h"
+#include "platform/qt/RealEngineServices.h"
+#include "ui/frmMainU.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr int kPerRound = 400;
+
+double CpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Fastest round, in CPU microseconds per operation.
+double CpuMicrosPerOp(const std::function<void()>& op) {
+  double best = 1e30;
+  for (int r = 0; r < kRounds; ++r) {
+    const double start = CpuMicros();
+    for (int i = 0; i < kPerRound; ++i) op();
+    best = std::min(best, (CpuMicros() - start) / kPerRound);
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  // The window reads and writes its settings in the current folder.
+  QTemporaryDir dir;
+  if (!dir.isValid() || ::chdir(dir.path().toLocal8Bit().constData()) != 0) return 1;
+  setenv("CORVANE_WINDIR", dir.path().toLocal8Bit().constData(), 1);
+
+  std::size_t sink = 0;
+  const double bare = CpuMicrosPerOp([&] { sink += ReadSmallFile("/proc/meminfo").size(); });
+
+  RealEngineServices services;
+  TfrmMainCorvane window(services.Services());
+  window.show();
+  QApplication::processEvents();
+  const double refresh = CpuMicrosPerOp([&] {
+    window.tmrRefreshTimer(&window);
+    // The gauges' and the graph's repaints belong to the refresh.
+    QApplication::processEvents();
+  });
+
+  std::printf("bare /proc/meminfo read %.1f us CPU; one refresh %.1f us CPU; "
+              "refresh / read = %.2fx (goal: at most 10x)\n",
+              bare, refresh, refresh / bare);
+  return sink == 0 ? 1 : 0;
+}
