@@ -11,11 +11,11 @@ e2e_start_x with-tray
 
 # CPU nanoseconds of every thread of the process.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
-idle_seconds=20
+idle_seconds=${IDLE_SECONDS:-20}
 
 work="$E2E_TMP/work"
 mkdir -p "$work"
-printf '[general]\nRefresh=250\n' >"$work/corvane.ini"
+printf "[general]\nRefresh=%s\n" "${REFRESH_MS:-250}" >"$work/corvane.ini"
 start=$(date +%s%N)
 (cd "$work" && exec "$corvane") >/dev/null 2>&1 &
 pid=$!
