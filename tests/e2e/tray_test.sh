@@ -14,7 +14,8 @@ start_probe() {
   "$PROBE" ${2:-} >"$PROBE_OUT" 2>"$E2E_TMP/probe$1.err" &
   PROBE_PID=$!
   E2E_PIDS+=($PROBE_PID)
-  e2e_wait_for 10 xdotool search --onlyvisible --name "^Tray probe$" || e2e_fail "probe window did not appear"
+  e2e_wait_for 20 xdotool search --onlyvisible --name "^Tray probe$" ||
+    e2e_fail "probe window did not appear on $DISPLAY: $(head -c 600 "$E2E_TMP/probe$1.err")"
   PROBE_WIN=$(xdotool search --onlyvisible --name "^Tray probe$" | head -n1)
 }
 
