@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <functional>
+#include <ostream>
 
 #include "MainWindowFixture.h"
 #include "engine/CorvaneU.h"
@@ -31,6 +32,8 @@ struct SettingsCase {
   std::function<void(TfrmMainCorvane&)> check;
   std::vector<Key> written;
 };
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 QPoint Centred(const TfrmMainCorvane& w) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
