@@ -17,10 +17,6 @@ std::string ReadSmallFile(const std::string& path) {
   return text;
 }
 
-LinuxMemorySource::LinuxMemorySource()
-    : cgroup_(LocateMemoryCgroup(ReadSmallFile("/proc/self/cgroup"),
-                                 ReadSmallFile("/proc/self/mountinfo"))) {}
-
 namespace {
 
 CgroupMemory ReadLevel(const std::string& dir, bool v2) {
@@ -56,8 +52,18 @@ CgroupMemory ReadLevel(const std::string& dir, bool v2) {
 
 }  // namespace
 
+LinuxMemorySource::LinuxMemorySource() {
+  const CgroupLocation where =
+      LocateMemoryCgroup(ReadSmallFile("/proc/self/cgroup"), ReadSmallFile("/proc/self/mountinfo"));
+  v2_ = where.V2;
+  for (const auto& dir : where.Dirs) {
+    const CgroupMemory level = ReadLevel(dir, v2_);
+    if (level.Limit || level.SwapLimit) limitedLevels_.push_back(dir);
+  }
+}
+
 MemoryCounters LinuxMemorySource::Read() {
   MemoryCounters c = ParseMemInfo(ReadSmallFile("/proc/meminfo"));
-  for (const auto& dir : cgroup_.Dirs) c = ApplyCgroup(c, ReadLevel(dir, cgroup_.V2));
+  for (const auto& dir : limitedLevels_) c = ApplyCgroup(c, ReadLevel(dir, v2_));
   return c;
 }

@@ -1,18 +1,23 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/MemoryCounters.h"
 #include "platform/linux/MemInfo.h"
 
 // The four counters of this machine as this process sees them: /proc/meminfo,
 // bounded by every memory cgroup limit on the way up from its own cgroup.
+// Which cgroup levels set a limit is found once, at construction: a refresh then
+// reads only the files that can bound the figures (a limit set later is seen by the
+// next start).
 class LinuxMemorySource : public IMemorySource {
  public:
   LinuxMemorySource();
   MemoryCounters Read() override;
 
  private:
-  CgroupLocation cgroup_;
+  bool v2_ = false;
+  std::vector<std::string> limitedLevels_;
 };
 
 // Whole text of a small file; empty when it cannot be read.
