@@ -11,3 +11,5 @@ for b in build-bench/bench/*_bench; do
   echo "== $(basename "$b")"
   "$b"
 done
+echo "== mainwindow_process_bench"
+bash bench/mainwindow_process_bench.sh build-bench/src/corvane
