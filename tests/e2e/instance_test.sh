@@ -14,7 +14,7 @@ window_of() {
 }
 is_hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
-"$corvane" &
+"$corvane" 2>"$E2E_TMP/first.log" &
 first=$!
 e2e_wait_for 20 window_of $first || e2e_fail "the first instance never showed its window"
 wid=$(window_of $first)
@@ -34,7 +34,7 @@ echo "stale socket of a killed instance"
 kill -9 $first
 wait $first 2>/dev/null
 ls "$XDG_RUNTIME_DIR"/TfrmMainCorvane-* >/dev/null 2>&1 || e2e_fail "expected the killed instance's socket to remain"
-"$corvane" &
+"$corvane" 2>"$E2E_TMP/second.log" &
 second=$!
 e2e_wait_for 20 window_of $second || e2e_fail "a new start after a killed instance showed no window"
 timeout 20 "$corvane"

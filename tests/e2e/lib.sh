@@ -13,7 +13,14 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 e2e_skip() { echo "SKIP: $*"; exit 77; }
-e2e_fail() { echo "FAIL: $*"; exit 1; }
+e2e_fail() {
+  echo "FAIL: $*"
+  # Whatever the X server, the window manager, the tray and the programs said.
+  for log in "$E2E_TMP"/*.log; do
+    [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+  done
+  exit 1
+}
 
 # Polls a command until it succeeds or the seconds run out.
 e2e_wait_for() {
@@ -37,9 +44,11 @@ e2e_start_x() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  # Openbox announces itself before it handles requests: a window mapped in that gap
+  # is never managed. Its start-up command runs once it is ready.
+  openbox --startup "touch $E2E_TMP/openbox-ready" >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
-  e2e_wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || e2e_fail "openbox did not start"
+  e2e_wait_for 10 test -e "$E2E_TMP/openbox-ready" || e2e_fail "openbox did not start"
   if [ "${1:-}" = with-tray ]; then
     e2e_start_tray
   fi
