@@ -5,6 +5,10 @@
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d)
 
+# libdbus keeps one buffer to the end of any Qt program under X that looked at the
+# session bus; in a sanitizer build that would turn every exit code into 1.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 e2e_cleanup() {
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null

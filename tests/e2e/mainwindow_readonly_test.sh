@@ -4,10 +4,6 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
-# libdbus keeps one buffer to the end of a process that looked for a D-Bus tray; in a
-# sanitizer build that would turn every exit code into 1.
-printf 'leak:libdbus-1.so\n' >"$E2E_TMP/lsan.supp"
-export LSAN_OPTIONS="suppressions=$E2E_TMP/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 command -v setpriv >/dev/null || e2e_skip "setpriv is not installed"
 e2e_start_x
 
