@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/linux/LinuxMemorySource.h"
+#include "platform/linux/WholeFile.h"
 #include "platform/qt/RealEngineServices.h"
 #include "ui/frmMainU.h"
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   setenv("CORVANE_WINDIR", dir.path().toLocal8Bit().constData(), 1);
 
   std::size_t sink = 0;
-  const double bare = CpuMicrosPerOp([&] { sink += ReadSmallFile("/proc/meminfo").size(); });
+  const double bare = CpuMicrosPerOp([&] { sink += ReadWholeFile("/proc/meminfo").size(); });
 
   RealEngineServices services;
   TfrmMainCorvane window(services.Services());

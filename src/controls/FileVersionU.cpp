@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "controls/VersionBlock.h"
-#include "platform/linux/LinuxMemorySource.h"
+#include "platform/linux/WholeFile.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void TFileVersion::Clear() {
 }
 
 void TFileVersion::ReadInfo() {
-  const std::string bytes = ReadSmallFile(FileName);
+  const std::string bytes = ReadWholeFile(FileName);
   ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/LinuxMemorySource.h"
+#include "platform/linux/WholeFile.h"
 #include "platform/linux/MemInfo.h"
 #include "support/Fakes.h"
 
 namespace {
 
 std::string Fixture(const std::string& name) {
-  return ReadSmallFile(std::string(CORVANE_FIXTURES) + "/proc/" + name);
+  return ReadWholeFile(std::string(CORVANE_FIXTURES) + "/proc/" + name);
 }
 
 constexpr std::uint64_t KiB = 1024;

@@ -1,49 +1,34 @@
 #include "platform/linux/LinuxMemorySource.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-std::string ReadSmallFile(const std::string& path) {
-  std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n <= 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
+#include "platform/linux/WholeFile.h"
 
 namespace {
 
 CgroupMemory ReadLevel(const std::string& dir, bool v2) {
   CgroupMemory level;
   if (v2) {
-    level.Limit = ParseCgroupLimit(ReadSmallFile(dir + "/memory.max"));
+    level.Limit = ParseCgroupLimit(ReadWholeFile(dir + "/memory.max"));
     if (level.Limit) {
-      const std::uint64_t usage = ParseCgroupLimit(ReadSmallFile(dir + "/memory.current")).value_or(0);
-      const std::uint64_t inactive = StatValue(ReadSmallFile(dir + "/memory.stat"), "inactive_file");
+      const std::uint64_t usage = ParseCgroupLimit(ReadWholeFile(dir + "/memory.current")).value_or(0);
+      const std::uint64_t inactive = StatValue(ReadWholeFile(dir + "/memory.stat"), "inactive_file");
       level.Usage = usage > inactive ? usage - inactive : 0;
     }
-    level.SwapLimit = ParseCgroupLimit(ReadSmallFile(dir + "/memory.swap.max"));
+    level.SwapLimit = ParseCgroupLimit(ReadWholeFile(dir + "/memory.swap.max"));
     if (level.SwapLimit)
-      level.SwapUsage = ParseCgroupLimit(ReadSmallFile(dir + "/memory.swap.current")).value_or(0);
+      level.SwapUsage = ParseCgroupLimit(ReadWholeFile(dir + "/memory.swap.current")).value_or(0);
   } else {
-    level.Limit = ParseCgroupLimit(ReadSmallFile(dir + "/memory.limit_in_bytes"));
-    const std::uint64_t usage = ParseCgroupLimit(ReadSmallFile(dir + "/memory.usage_in_bytes")).value_or(0);
+    level.Limit = ParseCgroupLimit(ReadWholeFile(dir + "/memory.limit_in_bytes"));
+    const std::uint64_t usage = ParseCgroupLimit(ReadWholeFile(dir + "/memory.usage_in_bytes")).value_or(0);
     if (level.Limit) {
-      const std::uint64_t inactive = StatValue(ReadSmallFile(dir + "/memory.stat"), "total_inactive_file");
+      const std::uint64_t inactive = StatValue(ReadWholeFile(dir + "/memory.stat"), "total_inactive_file");
       level.Usage = usage > inactive ? usage - inactive : 0;
     }
     // v1 limits memory and swap together; the swap allowance is what is left over.
-    const auto both = ParseCgroupLimit(ReadSmallFile(dir + "/memory.memsw.limit_in_bytes"));
+    const auto both = ParseCgroupLimit(ReadWholeFile(dir + "/memory.memsw.limit_in_bytes"));
     if (both && level.Limit) {
       level.SwapLimit = *both > *level.Limit ? *both - *level.Limit : 0;
       const std::uint64_t bothUsage =
-          ParseCgroupLimit(ReadSmallFile(dir + "/memory.memsw.usage_in_bytes")).value_or(0);
+          ParseCgroupLimit(ReadWholeFile(dir + "/memory.memsw.usage_in_bytes")).value_or(0);
       level.SwapUsage = bothUsage > usage ? bothUsage - usage : 0;
     }
   }
@@ -54,7 +39,7 @@ CgroupMemory ReadLevel(const std::string& dir, bool v2) {
 
 LinuxMemorySource::LinuxMemorySource() {
   const CgroupLocation where =
-      LocateMemoryCgroup(ReadSmallFile("/proc/self/cgroup"), ReadSmallFile("/proc/self/mountinfo"));
+      LocateMemoryCgroup(ReadWholeFile("/proc/self/cgroup"), ReadWholeFile("/proc/self/mountinfo"));
   v2_ = where.V2;
   for (const auto& dir : where.Dirs) {
     const CgroupMemory level = ReadLevel(dir, v2_);
@@ -63,7 +48,7 @@ LinuxMemorySource::LinuxMemorySource() {
 }
 
 MemoryCounters LinuxMemorySource::Read() {
-  MemoryCounters c = ParseMemInfo(ReadSmallFile("/proc/meminfo"));
+  MemoryCounters c = ParseMemInfo(ReadWholeFile("/proc/meminfo"));
   for (const auto& dir : limitedLevels_) c = ApplyCgroup(c, ReadLevel(dir, v2_));
   return c;
 }

@@ -19,6 +19,3 @@ class LinuxMemorySource : public IMemorySource {
   bool v2_ = false;
   std::vector<std::string> limitedLevels_;
 };
-
-// Whole text of a small file; empty when it cannot be read.
-std::string ReadSmallFile(const std::string& path);
