@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 
 #include "platform/linux/LinuxBalloonBuffer.h"
-#include "platform/linux/LinuxMemorySource.h"
 #include "support/Fakes.h"
+#include "support/TempFiles.h"
 
 namespace {
 
@@ -16,21 +12,14 @@ const MemoryCounters kRoomy{8192 * MiB, 8192 * MiB, 0, 0};
 class LinuxBalloonBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/corvane-oom-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    oomFile_ = dir_ + "/oom_score_adj";
-    std::ofstream(oomFile_) << "-3\n";
+    WriteFileBytes(oomFile_, "-3\n");
     memory.readings = {kRoomy};
   }
-  void TearDown() override {
-    std::remove(oomFile_.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string OomScore() { return ReadSmallFile(oomFile_); }
+  std::string OomScore() { return ReadFileBytes(oomFile_); }
 
   ScriptedMemorySource memory;
-  std::string dir_, oomFile_;
+  TempDir dir_;
+  const std::string oomFile_ = dir_.File("oom_score_adj");
 };
 
 TEST_F(LinuxBalloonBufferTest, GrowsWithZerosWithoutMovingAndReleasesAtOnce) {

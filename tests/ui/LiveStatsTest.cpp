@@ -24,7 +24,7 @@ class LiveStatsTest : public MainWindowTest {
   TfrmMainCorvane& StartWith(MemoryCounters counters, int platform,
                              const char* settings = nullptr) {
     world.memory.readings = {counters};
-    if (settings != nullptr) WriteFile(IniPath(), settings);
+    if (settings != nullptr) WriteFileBytes(IniPath(), settings);
     return Start(platform);
   }
   void Refresh() { ASSERT_TRUE(RefreshTimer().Fire()); }

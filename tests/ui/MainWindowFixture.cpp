@@ -4,8 +4,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <QApplication>
 
@@ -40,14 +38,3 @@ TfrmMainCorvane& MainWindowTest::Start(int win32Platform) {
 }
 
 void MainWindowTest::End() { window.reset(); }
-
-void MainWindowTest::WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string MainWindowTest::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}

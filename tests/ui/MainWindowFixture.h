@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Fakes.h"
+#include "support/TempFiles.h"
 #include "ui/frmMainU.h"
 
 // One main window in a folder of its own: the settings file and system.ini live in
@@ -26,8 +27,6 @@ class MainWindowTest : public ::testing::Test {
   std::string Dir() const { return dir_.path().toStdString(); }
   std::string IniPath() const { return Dir() + "/corvane.ini"; }
   std::string SystemIniPath() const { return winDir_.path().toStdString() + "/system.ini"; }
-  static void WriteFile(const std::string& path, const std::string& text);
-  static std::string ReadFile(const std::string& path);
   ManualTimer& RefreshTimer() { return dynamic_cast<ManualTimer&>(*window->tmrRefresh); }
 
   FakeEngineWorld world;

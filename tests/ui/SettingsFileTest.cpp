@@ -46,7 +46,7 @@ class SettingsFileTest : public MainWindowTest,
 
 TEST_P(SettingsFileTest, FileToWindowToFile) {
   const SettingsCase& c = GetParam();
-  if (c.file != nullptr) WriteFile(IniPath(), c.file);
+  if (c.file != nullptr) WriteFileBytes(IniPath(), c.file);
   TfrmMainCorvane& w = Start();
   c.check(w);
   End();
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, NewSettingsFileHasSectionsAndKeysInOrder) {
   Start();
   window->move(33, 44);
   End();
-  EXPECT_EQ(ReadFile(IniPath()),
+  EXPECT_EQ(ReadFileBytes(IniPath()),
             "[position]\nTop=44\nLeft=33\n\n"
             "[general]\nKilobytes=Yes\nOn_Top=Yes\nRefresh=1000\nGradient=Yes\nMinToTray=No\n"
             "ClearClip=No\n\n"
@@ -196,12 +196,12 @@ TEST_F(MainWindowTest, NewSettingsFileHasSectionsAndKeysInOrder) {
 }
 
 TEST_F(MainWindowTest, ExistingSettingsFileKeepsItsOrderAndForeignKeys) {
-  WriteFile(IniPath(),
+  WriteFileBytes(IniPath(),
             "; kept\r\n[History]\r\nhistory_on=No\r\nColour=red\r\n\r\n[extra]\r\nA=1\r\n\r\n"
             "[position]\r\nLeft=7\r\nTop=8\r\n");
   Start();
   End();
-  EXPECT_EQ(ReadFile(IniPath()),
+  EXPECT_EQ(ReadFileBytes(IniPath()),
             "; kept\r\n[History]\r\nhistory_on=No\r\nColour=red\r\nShow_Physical=Yes\r\n"
             "Show_Virtual=No\r\n\r\n[extra]\r\nA=1\r\n\r\n"
             "[position]\r\nLeft=7\r\nTop=8\r\n\r\n"
@@ -230,7 +230,7 @@ class Unprivileged {
 };
 
 TEST_F(MainWindowTest, ReadOnlySettingsFileIsReportedAndTheWindowStillEnds) {
-  WriteFile(IniPath(), "[general]\nRefresh=2000\n");
+  WriteFileBytes(IniPath(), "[general]\nRefresh=2000\n");
   ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
   Start();
@@ -240,13 +240,13 @@ TEST_F(MainWindowTest, ReadOnlySettingsFileIsReportedAndTheWindowStillEnds) {
   }
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second, QString::fromStdString("Unable to write to " + IniPath() + "."));
-  EXPECT_EQ(ReadFile(IniPath()), "[general]\nRefresh=2000\n");
+  EXPECT_EQ(ReadFileBytes(IniPath()), "[general]\nRefresh=2000\n");
   EXPECT_EQ(Engine, nullptr);
 }
 
 TEST_F(MainWindowTest, BadVCacheValueIsReportedAndStartUpCompletes) {
-  WriteFile(SystemIniPath(), "[vcache]\nminfilecache=2048\nmaxfilecache=12x\nchunksize=512\n");
-  WriteFile(IniPath(), "[general]\nRefresh=2000\nKilobytes=No\n[optimization]\nTo_Free=42\n");
+  WriteFileBytes(SystemIniPath(), "[vcache]\nminfilecache=2048\nmaxfilecache=12x\nchunksize=512\n");
+  WriteFileBytes(IniPath(), "[general]\nRefresh=2000\nKilobytes=No\n[optimization]\nTo_Free=42\n");
   TfrmMainCorvane& w = Start(1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second, "'12x' is not a valid integer value.");
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, BadVCacheValueIsReportedAndStartUpCompletes) {
 }
 
 TEST_F(MainWindowTest, VCacheValuesReachTheSlidersAndEdits) {
-  WriteFile(SystemIniPath(), "[vcache]\nminfilecache=1024\nmaxfilecache=4096\nchunksize=10000\n");
+  WriteFileBytes(SystemIniPath(), "[vcache]\nminfilecache=1024\nmaxfilecache=4096\nchunksize=10000\n");
   TfrmMainCorvane& w = Start(1);
   EXPECT_TRUE(boxes.empty());
   // 128 MiB of RAM: the sizes may reach half of it in KB.
@@ -281,7 +281,7 @@ TEST_F(MainWindowTest, VCacheValuesReachTheSlidersAndEdits) {
 }
 
 TEST_F(MainWindowTest, MissingMaximumPullsTheMinimumDown) {
-  WriteFile(SystemIniPath(), "[vcache]\nminfilecache=1024\n");
+  WriteFileBytes(SystemIniPath(), "[vcache]\nminfilecache=1024\n");
   TfrmMainCorvane& w = Start(1);
   EXPECT_EQ(w.tbMinCache->value(), 0);
   EXPECT_EQ(w.tbMaxCache->value(), 0);
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, HelpMenuFollowsTheHelpFile) {
   Start();
   EXPECT_FALSE(window->mniHelp->menuAction()->isEnabled());
   End();
-  WriteFile(Dir() + "/CORVANE.HLP", "help");
+  WriteFileBytes(Dir() + "/CORVANE.HLP", "help");
   Start();
   EXPECT_TRUE(window->mniHelp->menuAction()->isEnabled());
 }
