@@ -1,5 +1,6 @@
 #pragma once
 #include <QProgressBar>
+#include <algorithm>
 
 #include "platform/ProgressBarView.h"
 
