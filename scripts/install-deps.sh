@@ -4,7 +4,7 @@
 #   install-deps.sh test   that, plus what the test suite needs
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
+run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation)
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   xvfb openbox trayer xdotool x11-utils imagemagick)
 

@@ -1,14 +1,19 @@
 #include "app/Entry.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/frmComOptU.h"
+#include "platform/linux/DisplayProbe.h"
 #include "platform/qt/ApplicationObject.h"
+#include "platform/qt/ErrorBox.h"
 #include "platform/qt/RealEngineServices.h"
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/SingleInstance.h"
+#include "platform/qt/UnattendedEnd.h"
 #include "ui/AppIcon.h"
 #include "ui/frmMainU.h"
 
@@ -19,20 +24,22 @@ ProgramMode SelectMode(const std::vector<std::string>& args) {
 
 namespace {
 
-bool IsSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 std::string Arg(const std::vector<std::string>& args, std::size_t i) {
   return i < args.size() ? args[i] : std::string();
+}
+
+bool HasWaylandPlugin() {
+  const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+  return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
 int RunCommandLine(const std::vector<std::string>& args) {
   RealEngineServices services;
   TfrmComOpt form(services.Services(), Arg(args, 1), Arg(args, 2));
   frmComOpt = &form;
-  form.exec();
+  // A signal or the session's end stops the run as Esc does.
+  SessionEnd sessionEnd([&form] { form.EndRun(); });
+  if (!sessionEnd.Ended()) form.exec();
   frmComOpt = nullptr;
   return 0;
 }
@@ -44,37 +51,47 @@ int RunInteractive() {
 
   RealEngineServices services;
   QApplication::setWindowIcon(CorvaneIcon());
-  // The end of the session leaves the message loop; the window's destruction below
-  // then writes the settings, as every other way of ending does.
-  SessionEnd sessionEnd([] { QCoreApplication::quit(); });
-  TfrmMainCorvane window(services.Services());
-  frmMainCorvane = &window;
-  instance.OnBringForward = [&window] { window.BringForward(); };
-  window.show();
-  QApplication::exec();
+  // The end of the session, from the first moment on, leaves every event loop (and
+  // answers a start-up error box); the window's destruction below then writes the
+  // settings, as every other way of ending does.
+  SessionEnd sessionEnd(BeginUnattendedEnd);
+  {
+    TfrmMainCorvane window(services.Services());
+    frmMainCorvane = &window;
+    instance.OnBringForward = [&window] { window.BringForward(); };
+    if (!sessionEnd.Ended()) {
+      window.show();
+      QApplication::exec();
+    }
+    // Nobody answers a box once the loop is over.
+    SendErrorBoxesToStandardError();
+    instance.OnBringForward = nullptr;
+  }
   frmMainCorvane = nullptr;
   return 0;
 }
 
 }  // namespace
 
-bool HasDisplay() {
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
-}
-
 int RunCorvane(int argc, char** argv) {
+  SessionEnd::CatchSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ProgramMode mode = SelectMode(args);
 
-  if (!HasDisplay()) {
+  // Qt aborts on a display it cannot open, so the display is tried first.
+  const DisplayCheck display = CheckDisplay(HasWaylandPlugin());
+  if (display.Platform.empty()) {
     if (mode == ProgramMode::Interactive) {
       std::fprintf(stderr,
-                   "corvane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "corvane: no usable display (%s).\n"
                    "Start it inside a desktop session, or free memory without a window:\n"
-                   "  corvane /O [percent] [/F]\n");
+                   "  corvane /O [percent] [/F]\n",
+                   display.Problem.c_str());
       return 1;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", display.Platform.c_str(), 1);
   }
 
   QApplication app(argc, argv);

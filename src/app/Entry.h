@@ -7,8 +7,5 @@ enum class ProgramMode { CommandLine, Interactive };
 // Only a first argument of exactly "/O" or "/o" selects the unattended run.
 ProgramMode SelectMode(const std::vector<std::string>& args);
 
-// A display is there when X or Wayland is named, or a Qt platform was chosen on purpose.
-bool HasDisplay();
-
 // The whole program: chooses the mode, hands over to a running instance or runs.
 int RunCorvane(int argc, char** argv);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/ComOptTarget.h"
+#include "platform/qt/WindowDecorations.h"
 
 TfrmComOpt* frmComOpt = nullptr;
 
@@ -52,6 +53,7 @@ TfrmComOpt::~TfrmComOpt() {
 
 void TfrmComOpt::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  AskForTitleBarOnly(*this);
   // Window managers may refuse to activate a new window; the run must start anyway.
   QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
@@ -105,6 +107,15 @@ void TfrmComOpt::OptimMon() {
 
 void TfrmComOpt::FormKeyPress(char key) {
   if (key == kEsc && Balloon) Balloon->Abort();
+}
+
+void TfrmComOpt::EndRun() {
+  if (!started_) {
+    started_ = finished_ = true;
+    done(QDialog::Accepted);
+    return;
+  }
+  FormKeyPress(kEsc);
 }
 
 void TfrmComOpt::keyPressEvent(QKeyEvent* event) {

@@ -21,6 +21,9 @@ class TfrmComOpt : public QDialog {
   void FormActivate();
   void OptimMon();
   void FormKeyPress(char key);
+  // A signal or the session's end: during the run it acts as Esc; before the run has
+  // started, none starts and the window closes.
+  void EndRun();
 
   QProgressBar* pbComOpt;
   std::unique_ptr<TTimer> MonTimer;

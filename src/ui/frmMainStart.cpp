@@ -17,6 +17,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/qt/CoolTrayIcon.h"
 #include "platform/qt/ErrorBox.h"
+#include "platform/qt/Guard.h"
 #include "platform/qt/LabelAdapter.h"
 #include "platform/qt/ProgressBarAdapter.h"
 #include "ui/HistoryImage.h"
@@ -196,4 +197,17 @@ void TfrmMainCorvane::FormDestroy(QObject*) {
   Engine = nullptr;
   engine_.reset();
   FileVer.reset();
+}
+
+void TfrmMainCorvane::mniExitClick(QObject*) { Terminate(); }
+
+void TfrmMainCorvane::Terminate() {
+  if (!formDestroyed_) {
+    formDestroyed_ = true;
+    // Nothing may refresh or poll an engine that FormDestroy is about to free.
+    tmrRefresh->SetEnabled(false);
+    if (OptimTimer) OptimTimer->SetEnabled(false);
+    Guarded([this] { FormDestroy(this); });
+  }
+  QCoreApplication::quit();
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
@@ -166,7 +167,10 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, int win32Platfo
 }
 
 TfrmMainCorvane::~TfrmMainCorvane() {
-  Guarded([this] { FormDestroy(this); });
+  if (!formDestroyed_) {
+    formDestroyed_ = true;
+    Guarded([this] { FormDestroy(this); });
+  }
   // A refused settings write ends FormDestroy early; the engine still goes with the window.
   if (Engine == engine_.get()) Engine = nullptr;
 }
@@ -602,7 +606,10 @@ void TfrmMainCorvane::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) Guarded([this] { FormShow(this); });
 }
 
+void TfrmMainCorvane::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted()) Terminate();
+}
+
 // Status tips carry the long part of a hint already.
 void TfrmMainCorvane::ShowHint(const QString& hint) { sbAppHintsPanel0->setText(hint); }
-
-void TfrmMainCorvane::mniExitClick(QObject*) { QCoreApplication::quit(); }

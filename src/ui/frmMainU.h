@@ -51,6 +51,10 @@ class TfrmMainCorvane : public QMainWindow {
   void FormCreate(QObject* Sender);
   void FormDestroy(QObject* Sender);
   void mniExitClick(QObject* Sender);
+  // The end the user asked for (Exit, the close box): the settings are written while
+  // the event loop still runs, so a refused write is shown and answered; then the
+  // loop ends. Every other end writes them when the window is destroyed.
+  void Terminate();
 
   // Live statistics.
   void tmrRefreshTimer(QObject* Sender);
@@ -154,6 +158,7 @@ class TfrmMainCorvane : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildForm();
@@ -175,6 +180,7 @@ class TfrmMainCorvane : public QMainWindow {
   std::unique_ptr<LabelAdapter> lbLegend1View_, lbLegend2View_;
   EngineServices services_;
   std::unique_ptr<TCorvane> engine_;
+  bool formDestroyed_ = false;
 };
 
 extern TfrmMainCorvane* frmMainCorvane;

@@ -15,6 +15,19 @@ rc=$?
 [ $rc -eq 1 ] || e2e_fail "interactive start without a display exited $rc"
 grep -q "corvane /O" <<<"$out" || e2e_fail "no hint at the /O mode: $out"
 
+echo "a named display that cannot be used: said and exit 1, /O runs without it"
+for display in "DISPLAY=:77" "WAYLAND_DISPLAY=corvane-no-compositor"; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$display" XDG_RUNTIME_DIR="$E2E_TMP" \
+    timeout 20 "$corvane" 2>&1)
+  rc=$?
+  [ $rc -eq 1 ] || e2e_fail "$display: interactive start exited $rc: $out"
+  grep -q "${display#*=}" <<<"$out" || e2e_fail "$display: the message does not name it: $out"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$display" XDG_RUNTIME_DIR="$E2E_TMP" \
+    timeout 120 "$corvane" /O 1
+  rc=$?
+  [ $rc -eq 0 ] || e2e_fail "$display: /O 1 exited $rc"
+done
+
 e2e_start_x
 
 echo "/O 1 in a real X server"
@@ -35,6 +48,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$wid" ] || e2e_fail "the command-line window never showed"
+# A title bar and nothing to press: the Motif hints allow moving only (flags: functions
+# and decorations; functions: move; decorations: border and title). Window managers that
+# read them (openbox keeps its buttons whatever a window asks) draw no buttons.
+hints=$(xprop -id "$wid" _MOTIF_WM_HINTS)
+[ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0" ] ||
+  e2e_fail "the window asks for more than a title bar: $hints"
 xdotool windowactivate --sync "$wid" key Escape
 wait $pid
 rc=$?

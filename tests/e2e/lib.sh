@@ -90,9 +90,13 @@ e2e_make_cgroup() {
   echo "$dir"
 }
 
-# Runs a command inside the cgroup folder $1.
+# Runs a command inside the cgroup folder $1. Started in the background (with &), the
+# job's pid is the command's own, so signals sent to $! reach it.
 e2e_in_cgroup() {
   local dir=$1; shift
+  if [ "$BASHPID" != "$$" ]; then
+    exec bash -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$dir" "$@"
+  fi
   bash -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$dir" "$@"
 }
 
@@ -116,3 +120,26 @@ e2e_cleanup_cgroups() {
   for dir in "${E2E_CGROUPS[@]}"; do rmdir "$dir" 2>/dev/null; done
 }
 trap 'e2e_cleanup; e2e_cleanup_cgroups' EXIT
+
+# Waits up to $2 seconds for process $1 to end; fails the test (after killing it) if it
+# does not, else sets E2E_RC to its exit code.
+e2e_expect_end() {
+  local pid=$1 seconds=$2 what=$3
+  local deadline=$((SECONDS + seconds))
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ $SECONDS -ge $deadline ]; then
+      kill -9 "$pid" 2>/dev/null
+      e2e_fail "$what: still running after ${seconds}s"
+    fi
+    sleep 0.05
+  done
+  wait "$pid"
+  E2E_RC=$?
+}
+
+# True once process $1 catches signal number $2 (its handler is installed).
+e2e_catches() {
+  local mask
+  mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (( (0x$mask >> ($2 - 1)) & 1 ))
+}

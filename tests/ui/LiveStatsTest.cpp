@@ -18,6 +18,9 @@ namespace {
 // 127 MiB of RAM with 34 MiB + 512 KiB available; 300 MiB of swap with 210 MiB free.
 constexpr MemoryCounters kHalfKiB{127 * MiB, 34 * MiB + 512 * 1024, 300 * MiB, 210 * MiB};
 constexpr MemoryCounters kNoSwap{127 * MiB, 34 * MiB + 512 * 1024, 0, 0};
+// Two half MiBs free: the total is the byte sum in MiB (42), not the sum of the two
+// truncated figures (41).
+constexpr MemoryCounters kHalvesAddUp{127 * MiB, 34 * MiB + 512 * 1024, 300 * MiB, 7 * MiB + 512 * 1024};
 
 class LiveStatsTest : public MainWindowTest {
  protected:
@@ -51,6 +54,15 @@ TEST_F(LiveStatsTest, MegabytesShowWholeMiBEverywhere) {
   EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
   EXPECT_EQ(Application().Title, "34 Mb Free (27%)");
   EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
+}
+
+TEST_F(LiveStatsTest, MegabytesTotalIsTheByteSumNotTheSumOfTruncatedFigures) {
+  TfrmMainCorvane& w = StartWith(kHalvesAddUp, TfrmMainCorvane::Win32PlatformNT,
+                                 "[general]\nKilobytes=No\n");
+  Refresh();
+  EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
+  EXPECT_EQ(w.lbVirt->text(), "7 Mb of 300 Mb ");
+  EXPECT_EQ(w.lbTotl->text(), "42 Mb of 427 Mb ");
 }
 
 TEST_F(LiveStatsTest, NineXClassHintHasNoPageLine) {

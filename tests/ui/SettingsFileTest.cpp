@@ -244,6 +244,45 @@ TEST_F(MainWindowTest, ReadOnlySettingsFileIsReportedAndTheWindowStillEnds) {
   EXPECT_EQ(Engine, nullptr);
 }
 
+// File > Exit and the close box write the settings at once, while the window is still
+// there to show a refusal; its destruction afterwards does not write them a second time.
+TEST_F(MainWindowTest, UserEndsWriteTheSettingsOnceBeforeTheWindowGoes) {
+  const std::pair<const char*, std::function<void(TfrmMainCorvane&)>> ends[] = {
+      {"File > Exit", [](TfrmMainCorvane& w) { w.mniExit->trigger(); }},
+      {"close box", [](TfrmMainCorvane& w) { w.close(); }},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    ::unlink(IniPath().c_str());
+    TfrmMainCorvane& w = Start();
+    end(w);
+    EXPECT_EQ(Engine, nullptr);
+    EXPECT_FALSE(w.tmrRefresh->Enabled());
+    const TProfileFile written(IniPath());
+    EXPECT_EQ(written.ReadString("general", "Refresh", "<missing>"), "1000");
+    WriteFileBytes(IniPath(), "[general]\nRefresh=4000\n");
+    End();
+    EXPECT_EQ(ReadFileBytes(IniPath()), "[general]\nRefresh=4000\n");
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, ExitWithAReadOnlySettingsFileShowsTheBoxBeforeTheWindowGoes) {
+  WriteFileBytes(IniPath(), "[general]\nRefresh=2000\n");
+  ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
+  TfrmMainCorvane& w = Start();
+  {
+    Unprivileged user;
+    w.mniExit->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, QString::fromStdString("Unable to write to " + IniPath() + "."));
+    End();
+  }
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(IniPath()), "[general]\nRefresh=2000\n");
+}
+
 TEST_F(MainWindowTest, BadVCacheValueIsReportedAndStartUpCompletes) {
   WriteFileBytes(SystemIniPath(), "[vcache]\nminfilecache=2048\nmaxfilecache=12x\nchunksize=512\n");
   WriteFileBytes(IniPath(), "[general]\nRefresh=2000\nKilobytes=No\n[optimization]\nTo_Free=42\n");

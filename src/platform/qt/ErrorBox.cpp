@@ -1,6 +1,7 @@
 #include "platform/qt/ErrorBox.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
 #include "platform/qt/ApplicationObject.h"
 
@@ -28,3 +29,10 @@ void ShowErrorBox(const QString& message) {
 }
 
 void SetErrorBoxPresenter(ErrorBoxPresenter presenter) { Presenter() = std::move(presenter); }
+
+void SendErrorBoxesToStandardError() {
+  SetErrorBoxPresenter([](const QString& caption, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    std::fflush(stderr);
+  });
+}

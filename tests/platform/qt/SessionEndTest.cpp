@@ -34,6 +34,20 @@ TEST_P(SessionEndSignal, EndsOnceOnTheEventLoopNotInTheSignalHandler) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
 
+// Start-up code runs before any event loop: a signal waiting in the pipe is taken when
+// it asks, and only once.
+TEST(SessionEnd, EndedTakesASignalWithoutAnEventLoop) {
+  int ends = 0;
+  SessionEnd end([&] { ++ends; });
+  EXPECT_FALSE(end.Ended());
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_TRUE(end.Ended());
+  EXPECT_EQ(ends, 1);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_TRUE(end.Ended());
+  EXPECT_EQ(ends, 1);
+}
+
 TEST(SessionEnd, PutsThePreviousHandlerBack) {
   static int seen = 0;
   struct sigaction mine {}, old {};

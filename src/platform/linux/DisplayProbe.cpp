@@ -1,0 +1,110 @@
+#include "platform/linux/DisplayProbe.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+bool CanOpenX(const std::string& display, std::string& why) {
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  const int error = xcb_connection_has_error(connection);
+  xcb_disconnect(connection);
+  if (error == 0) return true;
+  why = error == XCB_CONN_CLOSED_PARSE_ERR ? "not a valid display name"
+        : error == XCB_CONN_CLOSED_REQ_LEN_EXCEED || error == XCB_CONN_CLOSED_MEM_INSUFFICIENT
+            ? "the connection failed"
+            : "no X server accepted the connection";
+  return false;
+}
+
+bool CanOpenWayland(const std::string& name, std::string& why) {
+  std::string path = name;
+  if (path.empty() || path[0] != '/') {
+    const std::string runtime = Env("XDG_RUNTIME_DIR");
+    if (runtime.empty()) {
+      why = "XDG_RUNTIME_DIR is not set";
+      return false;
+    }
+    path = runtime + "/" + (path.empty() ? "wayland-0" : path);
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    why = "the socket path is too long";
+    return false;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const bool connected =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (!connected) why = std::string("no compositor at ") + path + " (" + std::strerror(errno) + ")";
+  ::close(fd);
+  return connected;
+}
+
+DisplayCheck CheckDisplay(bool hasWaylandPlugin) {
+  DisplayCheck check;
+  const std::string chosen = Env("QT_QPA_PLATFORM");
+  const std::string x = Env("DISPLAY");
+  const std::string wayland = Env("WAYLAND_DISPLAY");
+  check.Named = !x.empty() || !wayland.empty();
+
+  // A platform picked on purpose (offscreen, vnc, ...) is the user's business; only
+  // the two that need a server are tried, as Qt would abort on them.
+  const bool wantsX = chosen.rfind("xcb", 0) == 0;
+  const bool wantsWayland = chosen.rfind("wayland", 0) == 0;
+  if (!chosen.empty() && !wantsX && !wantsWayland) {
+    check.Platform = chosen;
+    check.Named = true;
+    return check;
+  }
+
+  std::string problems;
+  const auto note = [&problems](const std::string& what) {
+    if (!problems.empty()) problems += "; ";
+    problems += what;
+  };
+  if (!wantsWayland && !x.empty()) {
+    std::string why;
+    if (CanOpenX(x, why)) {
+      check.Platform = wantsX ? chosen : "xcb";
+      return check;
+    }
+    note("X display " + x + ": " + why);
+  }
+  if (!wantsX && !wayland.empty()) {
+    std::string why;
+    if (!hasWaylandPlugin) {
+      note("Wayland display " + wayland + ": this Qt has no Wayland support installed");
+    } else if (CanOpenWayland(wayland, why)) {
+      check.Platform = wantsWayland ? chosen : "wayland";
+      return check;
+    } else {
+      note("Wayland display " + wayland + ": " + why);
+    }
+  }
+  if (problems.empty()) {
+    if (wantsX) problems = "QT_QPA_PLATFORM asks for X, but DISPLAY is not set";
+    else if (wantsWayland) problems = "QT_QPA_PLATFORM asks for Wayland, but WAYLAND_DISPLAY is not set";
+    else problems = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  check.Problem = problems;
+  return check;
+}

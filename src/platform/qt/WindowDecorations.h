@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// Asks the window manager for a title bar and a border but no buttons and no resizing:
+// only moving is offered. Qt's own hints leave every function allowed when a window
+// has no buttons, so managers draw them anyway. Call once the window exists and
+// before it is mapped (its show event); without X this does nothing.
+void AskForTitleBarOnly(QWidget& window);

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Signals end the program in order at any moment, and never leave it waiting: while the
+# settings cannot be written, while a start-up error box is open, before the window
+# exists, and during an unattended pass.
+set -u
+source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
+e2e_start_x
+
+keys=(Top Left Kilobytes On_Top Refresh Gradient MinToTray ClearClip Maximum Force To_Free
+  Show_Physical Show_Virtual History_On)
+all_keys_written() {
+  for key in "${keys[@]}"; do
+    grep -q "^$key=" "$1" || e2e_fail "$2: $key missing from $(cat "$1")"
+  done
+}
+
+echo "settings that cannot be written: SIGTERM ends with 0 and says why"
+for kind in fifo devzero; do
+  work="$E2E_TMP/work-$kind"
+  mkdir -p "$work"
+  case $kind in
+    fifo) mkfifo "$work/corvane.ini" ;;
+    devzero) ln -s /dev/zero "$work/corvane.ini" ;;
+  esac
+  (cd "$work" && exec "$corvane") >"$E2E_TMP/corvane-$kind.log" 2>&1 &
+  pid=$!
+  e2e_wait_for 10 xdotool search --onlyvisible --name "^Corvane v" || e2e_fail "$kind: no window"
+  kill -TERM "$pid"
+  e2e_expect_end "$pid" 5 "$kind in place of the settings"
+  [ "$E2E_RC" -eq 0 ] || e2e_fail "$kind: exit code $E2E_RC"
+  grep -q "Unable to write to $work/corvane.ini" "$E2E_TMP/corvane-$kind.log" ||
+    e2e_fail "$kind: no message: $(cat "$E2E_TMP/corvane-$kind.log")"
+done
+
+echo "a signal while the start-up error box is open"
+for sig in TERM HUP INT; do
+  work="$E2E_TMP/work-box-$sig"
+  mkdir -p "$work/windir"
+  printf '[vcache]\nminfilecache=junk\n' >"$work/windir/system.ini"
+  (cd "$work" && CORVANE_WINDIR="$work/windir" exec "$corvane") >"$E2E_TMP/corvane-box.log" 2>&1 &
+  pid=$!
+  # The box comes before the main window and carries the application's title.
+  e2e_wait_for 10 xdotool search --onlyvisible --name '^Corvane$' || e2e_fail "SIG$sig: no error box"
+  kill -s "$sig" "$pid"
+  e2e_expect_end "$pid" 5 "SIG$sig during the start-up box"
+  [ "$E2E_RC" -eq 0 ] || e2e_fail "SIG$sig during the start-up box: exit code $E2E_RC"
+  all_keys_written "$work/corvane.ini" "SIG$sig during the start-up box"
+done
+
+echo "a signal as soon as the program catches it, before the window exists"
+work="$E2E_TMP/work-early"
+mkdir -p "$work"
+(cd "$work" && exec "$corvane") >"$E2E_TMP/corvane-early.log" 2>&1 &
+pid=$!
+e2e_wait_for 10 e2e_catches "$pid" 15 || e2e_fail "SIGTERM is never caught"
+kill -TERM "$pid"
+e2e_expect_end "$pid" 10 "SIGTERM at start"
+[ "$E2E_RC" -eq 0 ] || e2e_fail "SIGTERM at start: exit code $E2E_RC"
+all_keys_written "$work/corvane.ini" "SIGTERM at start"
+if xdotool search --onlyvisible --name "^Corvane v" >/dev/null 2>&1; then
+  e2e_fail "a window is left on screen"
+fi
+
+echo "a signal during an unattended pass ends it like Esc"
+limit=$((8 * 1024 * 1024 * 1024))
+for sig in TERM HUP INT; do
+  cg=$(e2e_make_cgroup $limit)
+  [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here, so a long pass would fill the machine"
+  e2e_in_cgroup "$cg" "$corvane" /O 100 &
+  pid=$!
+  e2e_wait_for 10 xdotool search --name 'Corvane - \[Command Line Mode\]' ||
+    e2e_fail "SIG$sig: the command-line window never showed"
+  kill -s "$sig" "$pid"
+  e2e_expect_end "$pid" 5 "SIG$sig during a pass"
+  [ "$E2E_RC" -eq 0 ] || e2e_fail "SIG$sig during a pass: exit code $E2E_RC"
+  peak=$(e2e_peak_usage "$cg")
+  echo "SIG$sig: peak cgroup usage $peak of $limit"
+  [ "$peak" -lt $((limit / 2)) ] || e2e_fail "SIG$sig: the pass ran on (peak $peak)"
+done
+echo PASS
