@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/Clipboard.h"
+#include "platform/HelpViewer.h"
+#include "platform/ModalRunner.h"
+#include "platform/PowerControl.h"
+#include "platform/UrlOpener.h"
+
+// What the main window needs of the world beyond the engine. The application builds
+// the real set; tests build one from fakes. Everything here outlives the window.
+struct WindowServices {
+  IClipboard& Clipboard;
+  IUrlOpener& Urls;
+  IHelpViewer& Help;
+  IPowerControl& Power;
+  IModalRunner& Modal;
+};

@@ -1,0 +1,11 @@
+#include "platform/qt/MessageBox.h"
+
+#include <QMessageBox>
+
+#include "platform/ModalRunner.h"
+#include "platform/qt/ApplicationObject.h"
+
+void ShowMessageBox(IModalRunner& modal, QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, Application().Title, text, QMessageBox::Ok, owner);
+  modal.Run(box);
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+class IModalRunner;
+class QWidget;
+
+// A plain message box over owner: the text, one OK button, no icon, the
+// application's title as caption. Returns when it has been answered.
+void ShowMessageBox(IModalRunner& modal, QWidget* owner, const QString& text);

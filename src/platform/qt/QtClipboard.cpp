@@ -1,0 +1,35 @@
+#include "platform/qt/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+QClipboard& SystemClipboard() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    throw EClipboardError();
+  return *QGuiApplication::clipboard();
+}
+
+}  // namespace
+
+void QtClipboard::SetText(const std::string& text) {
+  QClipboard& clipboard = SystemClipboard();
+  const QString wanted = QString::fromUtf8(text);
+  clipboard.setText(wanted, QClipboard::Clipboard);
+  // Qt only warns when another program keeps the selection; reading back tells.
+  if (clipboard.text(QClipboard::Clipboard) != wanted) throw EClipboardError();
+}
+
+void QtClipboard::Clear() {
+  QClipboard& clipboard = SystemClipboard();
+  // QClipboard::clear() does nothing while another program owns the selection;
+  // owning it with no data at all empties it for everyone.
+  clipboard.setMimeData(new QMimeData, QClipboard::Clipboard);
+  if (!clipboard.text(QClipboard::Clipboard).isEmpty()) throw EClipboardError();
+}
+
+std::string QtClipboard::Text() const {
+  return SystemClipboard().text(QClipboard::Clipboard).toStdString();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/WindowServices.h"
+#include "platform/linux/LogindPower.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtModalRunner.h"
+#include "platform/qt/QtUrlOpener.h"
+
+// The main window's real world: the system clipboard, the desktop's URL handlers,
+// logind, Qt's modal loops, and the help viewer built by the application, which
+// must outlive this set.
+class RealWindowServices {
+ public:
+  explicit RealWindowServices(IHelpViewer& help) : help_(help) {}
+  WindowServices Services() { return WindowServices{clipboard_, urls_, help_, power_, modal_}; }
+
+ private:
+  QtClipboard clipboard_;
+  QtUrlOpener urls_;
+  IHelpViewer& help_;
+  LogindPower power_;
+  QtModalRunner modal_;
+};

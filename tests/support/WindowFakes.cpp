@@ -1,0 +1,39 @@
+#include "support/WindowFakes.h"
+
+#include <QDialog>
+#include <QLabel>
+
+void FakeClipboard::SetText(const std::string& newText) {
+  ++sets;
+  if (failing) throw EClipboardError();
+  text = newText;
+}
+
+void FakeClipboard::Clear() {
+  ++clears;
+  if (failing) throw EClipboardError();
+  text.clear();
+}
+
+bool FakePower::SetShutdownPrivilege(bool enable) {
+  calls.push_back(enable ? "privilege on" : "privilege off");
+  return enable ? !refuseEnable : !refuseDisable;
+}
+
+bool FakePower::ExitSystem(ExitRequest request) {
+  switch (request) {
+    case ExitRequest::Shutdown: calls.push_back("shutdown"); break;
+    case ExitRequest::PowerOff: calls.push_back("poweroff"); break;
+    case ExitRequest::Reboot: calls.push_back("reboot"); break;
+  }
+  if (onRequest) onRequest();
+  return !refuseRequest;
+}
+
+int FakeModalRunner::Run(QDialog& dialog) {
+  Shown seen{QString::fromUtf8(dialog.metaObject()->className()), dialog.windowTitle(), {}};
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    if (!label->text().isEmpty()) seen.labels.push_back(label->text());
+  shown.push_back(seen);
+  return answer ? answer(dialog) : result;
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/WindowServices.h"
+
+// Holds text in memory; a failing one raises as a clipboard held elsewhere does and
+// keeps what it held.
+class FakeClipboard : public IClipboard {
+ public:
+  void SetText(const std::string& text) override;
+  void Clear() override;
+  std::string Text() const override { return text; }
+  std::string text;
+  bool failing = false;
+  int sets = 0;
+  int clears = 0;
+};
+
+class FakeUrlOpener : public IUrlOpener {
+ public:
+  void Open(const std::string& address) override { opened.push_back(address); }
+  std::vector<std::string> opened;
+};
+
+class FakeHelpViewer : public IHelpViewer {
+ public:
+  struct Request {
+    std::string file;
+    std::optional<int> topic;  // none: the contents
+    bool operator==(const Request&) const = default;
+  };
+  void ShowTopic(const std::string& helpFile, int topic) override {
+    requests.push_back({helpFile, topic});
+  }
+  void ShowContents(const std::string& helpFile) override {
+    requests.push_back({helpFile, std::nullopt});
+  }
+  std::vector<Request> requests;
+};
+
+// Records the calls in order: "privilege on", "privilege off", "shutdown",
+// "poweroff", "reboot". Each step can be made to fail.
+class FakePower : public IPowerControl {
+ public:
+  bool SetShutdownPrivilege(bool enable) override;
+  bool ExitSystem(ExitRequest request) override;
+  std::vector<std::string> calls;
+  bool refuseEnable = false;
+  bool refuseDisable = false;
+  bool refuseRequest = false;
+  // Runs while the system is being asked.
+  std::function<void()> onRequest;
+};
+
+// Answers dialogs instead of a user, and records each one as it was when shown.
+class FakeModalRunner : public IModalRunner {
+ public:
+  struct Shown {
+    QString type;        // the dialog's class
+    QString title;
+    QStringList labels;  // the texts of its labels that have one
+  };
+  int Run(QDialog& dialog) override;
+  // Sees the dialog while it is open and gives its result; without one, result.
+  std::function<int(QDialog&)> answer;
+  int result = 0;
+  std::vector<Shown> shown;
+};
+
+// A window's world made of fakes.
+struct FakeWindowWorld {
+  FakeClipboard clipboard;
+  FakeUrlOpener urls;
+  FakeHelpViewer help;
+  FakePower power;
+  FakeModalRunner modal;
+
+  WindowServices Services() { return WindowServices{clipboard, urls, help, power, modal}; }
+};
