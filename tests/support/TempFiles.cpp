@@ -69,6 +69,15 @@ ScopedEnv::~ScopedEnv() {
     ::unsetenv(name_.c_str());
 }
 
+ScopedCurrentDir::ScopedCurrentDir(const std::string& path) : old_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(path);
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+  std::error_code ec;
+  std::filesystem::current_path(old_, ec);
+}
+
 int RunInChild(const std::function<int()>& body, bool unprivileged) {
   const pid_t pid = ::fork();
   if (pid < 0) return 101;

@@ -35,6 +35,18 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Makes a folder the current directory and goes back to the old one afterwards.
+class ScopedCurrentDir {
+ public:
+  explicit ScopedCurrentDir(const std::string& path);
+  ~ScopedCurrentDir();
+  ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+  ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+ private:
+  std::string old_;
+};
+
 // Runs body in a forked child and returns its result (the child's exit code; 100 and
 // up for a child that could not run it). With unprivileged, a child running as root
 // first becomes the user "nobody" (65534), so file permissions really refuse.

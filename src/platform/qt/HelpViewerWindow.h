@@ -1,0 +1,51 @@
+#pragma once
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "platform/HelpFile.h"
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+class QUrl;
+
+// A small window that shows one page of a help file at a time: a topic with its title,
+// its text and its links to other topics, or the contents list. Back returns to the
+// pages shown before, most recent first.
+class HelpViewerWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // The page number of the contents list; topic numbers are never negative.
+  static constexpr int ContentsPage = -1;
+
+  // With an owner, the window stays above it and goes when it goes.
+  explicit HelpViewerWindow(QWidget* owner = nullptr);
+
+  // The help file the pages come from. Pages already on Back's list stay there.
+  void SetHelpFile(HelpFile file);
+  // The topic of that number, or the contents when there is none; the page shown
+  // until now goes onto Back's list.
+  void OpenTopic(int number);
+  void OpenContents();
+  void GoBack();
+  void ForgetHistory();
+
+  // The topic shown, ContentsPage, or nothing before the first page.
+  std::optional<int> ShownPage() const { return shown_; }
+
+  QLabel* lbTitle;
+  QTextBrowser* txtPage;
+  QPushButton* btContents;
+  QPushButton* btBack;
+
+ private:
+  void Navigate(int page, bool remember);
+  void Render(int page);
+  void LinkClicked(const QUrl& url);
+  void UpdateBack();
+
+  HelpFile file_;
+  std::optional<int> shown_;
+  std::vector<int> back_;
+};

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/ErrorBox.h"
+#include "platform/qt/HelpViewerWindow.h"
+#include "platform/qt/QtHelpViewer.h"
+#include "support/TempFiles.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) { return ReadFileBytes(CORVANE_FIXTURES "/help/" + name); }
+
+// Clicks the first link to that topic in the page, as the mouse would.
+bool ClickLink(HelpViewerWindow& window, int topic) {
+  const QString href = QStringLiteral("topic:%1").arg(topic);
+  QTextDocument* doc = window.txtPage->document();
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.charFormat().anchorHref() != href) continue;
+      QTextCursor cursor(doc);
+      cursor.setPosition(fragment.position() + fragment.length() / 2);
+      const QPoint at = window.txtPage->cursorRect(cursor).center();
+      QWidget* viewport = window.txtPage->viewport();
+      const QPointF global = viewport->mapToGlobal(at);
+      QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &press);
+      QApplication::sendEvent(viewport, &release);
+      return true;
+    }
+  }
+  return false;
+}
+
+class HelpViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetErrorBoxPresenter([this](const QString&, const QString& text) { boxes.push_back(text); });
+  }
+  void TearDown() override { SetErrorBoxPresenter({}); }
+
+  // The help file under its bare name in a folder that is the current directory.
+  void Install(const std::string& bytes) { WriteFileBytes(dir.File("CORVANE.HLP"), bytes); }
+
+  std::string Title() const { return viewer.Window()->lbTitle->text().toStdString(); }
+  std::string Page() const { return viewer.Window()->txtPage->toPlainText().toStdString(); }
+  std::optional<int> Shown() const { return viewer.Window()->ShownPage(); }
+
+  TempDir dir;
+  ScopedCurrentDir cwd{dir.Path()};
+  QtHelpViewer viewer;
+  std::vector<QString> boxes;
+};
+
+TEST_F(HelpViewerTest, ShowsTheAskedTopicWithItsTitleAndText) {
+  Install(Fixture("small.hlp"));
+  viewer.ShowTopic("CORVANE.HLP", 20);
+  ASSERT_NE(viewer.Window(), nullptr);
+  EXPECT_TRUE(viewer.Window()->isVisible());
+  EXPECT_TRUE(viewer.Window()->isWindow());
+  EXPECT_EQ(Shown(), 20);
+  EXPECT_EQ(Title(), "Second topic");
+  // Markup in the file's text is text, not formatting.
+  EXPECT_NE(Page().find("verbatim <b>not bold</b> & [[10]] kept"), std::string::npos) << Page();
+  EXPECT_NE(Page().find("Plain text & \"quotes\", <i>not italic</i>."), std::string::npos) << Page();
+  EXPECT_FALSE(viewer.Window()->btBack->isEnabled());
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HelpViewerTest, FollowsLinksAndGoesBackTheWayItCame) {
+  Install(Fixture("small.hlp"));
+  viewer.ShowTopic("CORVANE.HLP", 0);
+  HelpViewerWindow& w = *viewer.Window();
+  ASSERT_TRUE(ClickLink(w, 10)) << Page();
+  EXPECT_EQ(Shown(), 10);
+  EXPECT_EQ(Title(), "First topic");
+  EXPECT_TRUE(w.btBack->isEnabled());
+  ASSERT_TRUE(ClickLink(w, 20)) << Page();
+  EXPECT_EQ(Title(), "Second topic");
+
+  w.btBack->click();
+  EXPECT_EQ(Title(), "First topic");
+  EXPECT_TRUE(w.btBack->isEnabled());
+  w.btBack->click();
+  EXPECT_EQ(Title(), "Start page");
+  EXPECT_FALSE(w.btBack->isEnabled());
+  w.btBack->click();  // nothing left to go back to
+  EXPECT_EQ(Title(), "Start page");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HelpViewerTest, ContentsListsTheTopicsUnderTheirHeadings) {
+  Install(Fixture("small.hlp"));
+  viewer.ShowContents("CORVANE.HLP");
+  HelpViewerWindow& w = *viewer.Window();
+  EXPECT_EQ(Shown(), HelpViewerWindow::ContentsPage);
+  EXPECT_EQ(Title(), "Contents");
+  const std::string page = Page();
+  const auto start = page.find("Start"), startPage = page.find("Start page"), topics = page.find("Topics"),
+             first = page.find("First topic"), second = page.find("Second topic");
+  ASSERT_NE(second, std::string::npos) << page;
+  EXPECT_TRUE(start < startPage && startPage < topics && topics < first && first < second) << page;
+
+  ASSERT_TRUE(ClickLink(w, 20));
+  EXPECT_EQ(Title(), "Second topic");
+  w.btContents->click();
+  EXPECT_EQ(Title(), "Contents");
+  w.btBack->click();
+  EXPECT_EQ(Title(), "Second topic");
+  w.btBack->click();
+  EXPECT_EQ(Title(), "Contents");
+}
+
+TEST_F(HelpViewerTest, UnknownTopicsOpenTheContents) {
+  Install(Fixture("damaged-crlf.hlp"));
+  const int unknown[] = {3, 99, -1, 2147483647};
+  for (int topic : unknown) {
+    SCOPED_TRACE(topic);
+    viewer.ShowTopic("CORVANE.HLP", topic);
+    ASSERT_NE(viewer.Window(), nullptr);
+    EXPECT_EQ(Shown(), HelpViewerWindow::ContentsPage);
+    EXPECT_EQ(Title(), "Contents");
+    EXPECT_NE(Page().find("Two"), std::string::npos);
+  }
+  // The link of the damaged file to a topic it lacks leads there too.
+  viewer.ShowTopic("CORVANE.HLP", 1);
+  EXPECT_EQ(Title(), "One");
+  ASSERT_TRUE(ClickLink(*viewer.Window(), 99));
+  EXPECT_EQ(Title(), "Contents");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HelpViewerTest, NothingToShowOpensNoWindowAndSaysNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) {}},
+      {"empty", [](const std::string& p) { WriteFileBytes(p, ""); }},
+      {"no topic in it", [](const std::string& p) { WriteFileBytes(p, "just some text\n@note\n"); }},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"far too large", [](const std::string& p) {
+         std::string padding;
+         while (padding.size() <= 4 * 1024 * 1024) padding += "# padding\n";
+         WriteFileBytes(p, "@topic 1 One\ntext\n" + padding);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir folder;
+    ScopedCurrentDir in(folder.Path());
+    c.make(folder.File("CORVANE.HLP"));
+    QtHelpViewer fresh;
+    fresh.ShowTopic("CORVANE.HLP", 1);
+    fresh.ShowContents("CORVANE.HLP");
+    EXPECT_EQ(fresh.Window(), nullptr);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(HelpViewerTest, FifoOfThatNameIsNotOpened) {
+  ASSERT_EQ(::mkfifo(dir.File("CORVANE.HLP").c_str(), 0600), 0);
+  // Opening it would wait for a writer that never comes: the alarm ends that wait.
+  const int shown = RunInChild([] {
+    ::alarm(10);
+    QtHelpViewer other;
+    other.ShowTopic("CORVANE.HLP", 1);
+    return other.Window() != nullptr ? 1 : 0;
+  });
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(HelpViewerTest, UnreadableFileShowsNothing) {
+  Install(Fixture("small.hlp"));
+  ASSERT_EQ(::chmod(dir.File("CORVANE.HLP").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  // Root reads any file; a user without the right cannot.
+  const int shown = RunInChild(
+      [&] {
+        QtHelpViewer other;
+        other.ShowTopic(dir.File("CORVANE.HLP"), 10);
+        return other.Window() != nullptr ? 1 : 0;
+      },
+      true);
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(HelpViewerTest, OneWindowIsReusedAndKeepsItsWayBackWhileOpen) {
+  Install(Fixture("small.hlp"));
+  viewer.ShowTopic("CORVANE.HLP", 10);
+  HelpViewerWindow* first = viewer.Window();
+  viewer.ShowTopic("CORVANE.HLP", 20);
+  EXPECT_EQ(viewer.Window(), first);
+  EXPECT_EQ(Title(), "Second topic");
+  // Asking for the page already shown adds no step back.
+  viewer.ShowTopic("CORVANE.HLP", 20);
+  first->btBack->click();
+  EXPECT_EQ(Title(), "First topic");
+  EXPECT_FALSE(first->btBack->isEnabled());
+
+  // Closed by the user, the next request starts afresh in the same window.
+  viewer.ShowTopic("CORVANE.HLP", 20);
+  first->close();
+  EXPECT_FALSE(first->isVisible());
+  viewer.ShowTopic("CORVANE.HLP", 0);
+  EXPECT_EQ(viewer.Window(), first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(Title(), "Start page");
+  EXPECT_FALSE(first->btBack->isEnabled());
+}
+
+TEST_F(HelpViewerTest, FileIsReadAnewForEveryRequest) {
+  Install(Fixture("small.hlp"));
+  viewer.ShowTopic("CORVANE.HLP", 10);
+  Install("@topic 10 Rewritten\nNew text.\n");
+  viewer.ShowTopic("CORVANE.HLP", 10);
+  EXPECT_EQ(Title(), "Rewritten");
+  EXPECT_EQ(Page(), "New text.");
+  // The file gone, the window stays as it was.
+  std::filesystem::remove(dir.File("CORVANE.HLP"));
+  viewer.ShowContents("CORVANE.HLP");
+  EXPECT_EQ(Title(), "Rewritten");
+}
+
+TEST_F(HelpViewerTest, BareNameIsLookedUpInTheCurrentDirectory) {
+  Install(Fixture("small.hlp"));
+  TempDir elsewhere;
+  WriteFileBytes(elsewhere.File("CORVANE.HLP"), "@topic 10 Elsewhere\ntext\n");
+  {
+    ScopedCurrentDir in(elsewhere.Path());
+    viewer.ShowTopic("CORVANE.HLP", 10);
+    EXPECT_EQ(Title(), "Elsewhere");
+  }
+  viewer.ShowTopic("CORVANE.HLP", 10);
+  EXPECT_EQ(Title(), "First topic");
+}
+
+TEST_F(HelpViewerTest, WindowStaysAboveItsOwnerAndGoesWithIt) {
+  Install(Fixture("small.hlp"));
+  auto owner = std::make_unique<QWidget>();
+  QtHelpViewer owned(owner.get());
+  owned.ShowTopic("CORVANE.HLP", 10);
+  ASSERT_NE(owned.Window(), nullptr);
+  EXPECT_TRUE(owned.Window()->isWindow());
+  EXPECT_EQ(owned.Window()->parentWidget(), owner.get());
+  owner.reset();
+  EXPECT_EQ(owned.Window(), nullptr);
+  // A request after the owner is gone opens a window of its own.
+  owned.ShowTopic("CORVANE.HLP", 20);
+  ASSERT_NE(owned.Window(), nullptr);
+  EXPECT_EQ(owned.Window()->lbTitle->text(), "Second topic");
+  EXPECT_EQ(owned.Window()->parentWidget(), nullptr);
+}
+
+// The shipped file in the viewer: each number the program asks for shows its own
+// topic, never the contents.
+TEST_F(HelpViewerTest, ShippedFileHasAPageForEveryNumberTheProgramAsksFor) {
+  const std::string shipped = (std::filesystem::path(CORVANE_BINARY).parent_path() / "CORVANE.HLP").string();
+  std::vector<int> numbers = {0, 1, 3, 4, 5, 6, 7, 302};
+  for (int n = 101; n <= 115; ++n) numbers.push_back(n);
+  for (int n : numbers) {
+    SCOPED_TRACE(n);
+    viewer.ShowTopic(shipped, n);
+    ASSERT_NE(viewer.Window(), nullptr);
+    EXPECT_EQ(Shown(), n);
+    EXPECT_NE(Title(), "Contents");
+    EXPECT_GE(Page().size(), 100u);
+  }
+  viewer.ShowContents(shipped);
+  EXPECT_EQ(Title(), "Contents");
+  EXPECT_NE(Page().find("Copyright and Disclaimer"), std::string::npos);
+}
+
+}  // namespace
