@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation)
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-  xvfb openbox trayer xdotool x11-utils imagemagick)
+  xvfb openbox trayer xdotool x11-utils imagemagick xclip dbus python3-dbusmock)
 
 packages=("${run_packages[@]}")
 [ "${1:-run}" = test ] && packages+=("${test_packages[@]}")
