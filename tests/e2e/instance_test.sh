@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One interactive instance per user: a second start hands over to the first and
-# ends with 0; a socket left by a killed instance does not block a new start.
+# ends with 0; a socket left by a killed instance does not block a new start; another
+# user who listens first under our socket's name in a shared folder gets nothing.
 set -u
 corvane=$1
 source "$(dirname "$0")/lib.sh"
@@ -43,4 +44,37 @@ rc=$?
 kill -0 $second || e2e_fail "the new instance died"
 kill $second
 wait $second
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "PASS (another user's listener needs root; not run)"
+  exit 0
+fi
+echo "another user listening first in a shared folder, with no runtime folder"
+chmod 711 "$E2E_TMP"
+shared="$E2E_TMP/shared"
+mkdir -m 1777 "$shared"
+theirs="$shared/TfrmMainCorvane-$(id -u)"
+setpriv --reuid=65534 --regid=65534 --clear-groups perl -MIO::Socket::UNIX -e '
+  my ($path, $log) = @ARGV;
+  my $server = IO::Socket::UNIX->new(Local => $path, Listen => 5) or die "listen: $!\n";
+  while (my $client = $server->accept) {
+    my $got = "";
+    $client->sysread($got, 256);
+    open(my $out, ">>", $log) or die "$log: $!\n";
+    print $out $got;
+    close $out;
+  }' "$theirs" "$shared/theirs.got" 2>"$E2E_TMP/theirs.log" &
+E2E_PIDS+=($!)
+e2e_wait_for 10 test -S "$theirs" || e2e_fail "the other user's listener did not start"
+env -u XDG_RUNTIME_DIR TMPDIR="$shared" "$corvane" 2>"$E2E_TMP/third.log" &
+third=$!
+e2e_wait_for 20 window_of $third || e2e_fail "no window: the start handed over to another user"
+timeout 20 env -u XDG_RUNTIME_DIR TMPDIR="$shared" "$corvane"
+rc=$?
+[ $rc -eq 0 ] || e2e_fail "the start after that exited $rc"
+kill -0 $third || e2e_fail "the instance died"
+[ ! -s "$shared/theirs.got" ] || e2e_fail "the other user received: $(cat "$shared/theirs.got")"
+[ "$(stat -c %u "$theirs")" = 65534 ] || e2e_fail "the other user's socket was touched"
+kill $third
+wait $third
 echo "PASS"

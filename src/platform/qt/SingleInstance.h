@@ -1,28 +1,46 @@
 #pragma once
+#include <sys/types.h>
+
 #include <QLocalServer>
-#include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+
+class QLocalSocket;
 
 // Keeps the interactive mode to one running instance per user over a local socket
-// named after the main window class. A second start hands over to the first.
+// "TfrmMainCorvane-<uid>", named after the main window class, in a folder that only
+// this user can change (SocketFolder.h). A second start hands over to the first.
+// Either side trusts the other only when it runs as the same user. Whatever else is
+// at the socket's path is left alone: the start says so on standard error and runs
+// without single instance.
 class SingleInstance {
  public:
-  explicit SingleInstance(QString name = DefaultName());
+  SingleInstance();
   ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when a running instance answered and took the request to come forward.
+  // True when a running instance of this user answered and took the request to come forward.
   bool HandOverToRunning();
-  // Starts listening; call only after HandOverToRunning() found nobody. Removes a
-  // stale socket left by a dead instance. Returns false when listening fails.
+  // Starts listening when nobody answers, after removing a socket of ours that a dead
+  // instance left. False when a running instance answers or the socket can't be used.
   bool Listen();
-  // Runs on every valid request from a later start.
+  // Runs on every valid request from a later start of the same user.
   std::function<void()> OnBringForward;
 
-  static QString DefaultName();
   static constexpr const char* Request = "corvane:bring-forward\n";
 
  private:
-  QString name_;
+  enum class Found { NotLooked, Nothing, Stale, Running, Unusable };
+  Found Look();
+  Found Refuse(const std::string& why);
+  void Serve(QLocalSocket* client);
+
+  uid_t uid_;
+  std::string path_;
+  std::string problem_;
+  Found found_ = Found::NotLooked;
+  int running_ = -1;  // connection to the running instance that answered
   std::unique_ptr<QLocalServer> server_;
 };

@@ -1,0 +1,70 @@
+#include "platform/qt/SocketFolder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// An empty or relative value counts as unset, as the XDG base-directory rules have it.
+std::string AbsoluteEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] == '/' ? value : "";
+}
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+bool IsPrivateRuntimeFolder(const std::string& path, uid_t uid) {
+  struct stat info {};
+  return !path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == uid && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Another user who may rename entries in the parent could swap our folder for theirs.
+std::string ParentProblem(const std::string& parent, uid_t uid) {
+  struct stat info {};
+  if (::stat(parent.c_str(), &info) != 0) return parent + ": " + std::strerror(errno);
+  if (!S_ISDIR(info.st_mode)) return parent + " is not a folder";
+  if (info.st_uid != uid && info.st_uid != 0)
+    return parent + " belongs to user " + std::to_string(info.st_uid);
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0)
+    return parent + " may be changed by other users (mode " + Octal(info.st_mode) + ")";
+  return "";
+}
+
+std::string OwnFolderProblem(const std::string& path, uid_t uid) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return path + ": " + std::strerror(errno);
+  if (S_ISLNK(info.st_mode)) return path + " is a link";
+  if (!S_ISDIR(info.st_mode)) return path + " is not a folder";
+  if (info.st_uid != uid) return path + " belongs to user " + std::to_string(info.st_uid);
+  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    return path + " is open to other users (mode " + Octal(info.st_mode) + ")";
+  return "";
+}
+
+}  // namespace
+
+SocketFolder ChooseSocketFolder(uid_t uid) {
+  const std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
+  if (IsPrivateRuntimeFolder(runtime, uid)) return {runtime, ""};
+
+  std::string parent = AbsoluteEnv("TMPDIR");
+  if (parent.empty()) parent = "/tmp";
+  std::string problem = ParentProblem(parent, uid);
+  if (!problem.empty()) return {"", problem};
+  if (parent.back() != '/') parent += '/';
+  const std::string own = parent + "corvane-" + std::to_string(uid);
+  if (::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+    return {"", own + ": " + std::strerror(errno)};
+  problem = OwnFolderProblem(own, uid);
+  if (!problem.empty()) return {"", problem};
+  return {own, ""};
+}

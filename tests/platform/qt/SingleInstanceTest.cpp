@@ -1,0 +1,383 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/qt/SingleInstance.h"
+#include "support/TempFiles.h"
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;
+
+// Runs the event loop until done() holds or ten seconds have passed.
+bool WaitUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// Lets whatever is already queued be handled.
+void Settle() {
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+sockaddr_un Address(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
+int NewSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+int Bind(int fd, const std::string& path) {
+  const sockaddr_un address = Address(path);
+  return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+int Connect(const std::string& path) {
+  const int fd = NewSocket();
+  const sockaddr_un address = Address(path);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True once the other end has closed the connection.
+bool ClosedByPeer(int fd) {
+  char byte;
+  return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Every byte sent to a listening socket that nobody serves, by any client so far.
+std::string Received(int listener) {
+  std::string bytes;
+  ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+  for (int client; (client = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) {
+    char chunk[256];
+    for (ssize_t n; (n = ::recv(client, chunk, sizeof chunk, 0)) > 0;) bytes.append(chunk, n);
+    ::close(client);
+  }
+  return bytes;
+}
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+// What a start said on standard error: one line that names what it left alone.
+void ExpectOneLineNaming(const std::string& said, const std::string& what) {
+  EXPECT_NE(said.find(what), std::string::npos) << said;
+  EXPECT_TRUE(!said.empty() && said.find('\n') == said.size() - 1) << "one line: " << said;
+}
+
+// A private runtime folder, and a TMPDIR of its own, so that a case that makes the
+// folder of our own never makes it in the real /tmp.
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  std::string SocketPath() const {
+    return runtime_.File("TfrmMainCorvane-" + std::to_string(::geteuid()));
+  }
+  const TempDir& Runtime() const { return runtime_; }
+  const TempDir& Temp() const { return temp_; }
+
+  // A SingleInstance listening here, counting the requests it takes.
+  std::unique_ptr<SingleInstance> Listening() {
+    auto instance = std::make_unique<SingleInstance>();
+    instance->OnBringForward = [this] { ++requests; };
+    EXPECT_TRUE(instance->Listen());
+    return instance;
+  }
+
+  int requests = 0;
+
+ private:
+  TempDir runtime_, temp_;
+  ScopedEnv xdg_{"XDG_RUNTIME_DIR", runtime_.Path()};
+  ScopedEnv tmpdir_{"TMPDIR", temp_.Path()};
+};
+
+TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirstOverAUserOnlySocket) {
+  {
+    auto first = Listening();
+    struct stat info {};
+    ASSERT_EQ(::lstat(SocketPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+
+    SingleInstance second;
+    EXPECT_TRUE(second.HandOverToRunning());
+    EXPECT_FALSE(second.Listen());
+    EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  }
+  EXPECT_EQ(ListFolder(Runtime().Path()), "");
+}
+
+TEST_F(SingleInstanceTest, StaleSocketOfOursIsReplaced) {
+  const int dead = NewSocket();
+  ASSERT_EQ(Bind(dead, SocketPath()), 0);
+  ::close(dead);
+
+  SingleInstance first;
+  first.OnBringForward = [this] { ++requests; };
+  EXPECT_FALSE(first.HandOverToRunning());
+  ASSERT_TRUE(first.Listen());
+  SingleInstance second;
+  EXPECT_TRUE(second.HandOverToRunning());
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+}
+
+// What a non-socket at the socket's path is, and a check that it is still as it was.
+struct NonSocketCase {
+  const char* name;
+  // Returns a descriptor to close once the case is over, or -1.
+  std::function<int(const std::string& path, const TempDir& dir)> make;
+  std::function<void(const std::string& path)> unchanged;
+};
+
+TEST_F(SingleInstanceTest, NonSocketAtThePathIsLeftAloneAndReported) {
+  const NonSocketCase cases[] = {
+      {"a folder",
+       [](const std::string& path, const TempDir&) {
+         EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+         WriteFileBytes(path + "/inside", "kept");
+         return -1;
+       },
+       [](const std::string& path) { EXPECT_EQ(ReadFileBytes(path + "/inside"), "kept"); }},
+      {"a regular file",
+       [](const std::string& path, const TempDir&) {
+         WriteFileBytes(path, "kept");
+         return -1;
+       },
+       [](const std::string& path) { EXPECT_EQ(ReadFileBytes(path), "kept"); }},
+      {"a fifo",
+       [](const std::string& path, const TempDir&) {
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return -1;
+       },
+       [](const std::string& path) {
+         struct stat info {};
+         ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+         EXPECT_TRUE(S_ISFIFO(info.st_mode));
+       }},
+      {"a link to a live socket",
+       [](const std::string& path, const TempDir& dir) {
+         const int fd = NewSocket();
+         EXPECT_EQ(Bind(fd, dir.File("elsewhere")), 0);
+         EXPECT_EQ(::listen(fd, 4), 0);
+         EXPECT_EQ(::symlink(dir.File("elsewhere").c_str(), path.c_str()), 0);
+         return fd;
+       },
+       [](const std::string& path) {
+         char target[512] = {};
+         ASSERT_GT(::readlink(path.c_str(), target, sizeof target - 1), 0);
+         struct stat info {};
+         EXPECT_EQ(::stat(path.c_str(), &info), 0);
+         EXPECT_TRUE(S_ISSOCK(info.st_mode));
+       }},
+  };
+  for (const NonSocketCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir other;
+    const int held = c.make(SocketPath(), other);
+    testing::internal::CaptureStderr();
+    {
+      SingleInstance instance;
+      instance.OnBringForward = [this] { ++requests; };
+      EXPECT_FALSE(instance.HandOverToRunning());
+      EXPECT_FALSE(instance.Listen());
+    }
+    ExpectOneLineNaming(testing::internal::GetCapturedStderr(), SocketPath());
+    c.unchanged(SocketPath());
+    if (held >= 0) ::close(held);
+    std::filesystem::remove_all(SocketPath());
+  }
+  EXPECT_EQ(requests, 0);
+}
+
+TEST_F(SingleInstanceTest, WithoutAPrivateFolderItSaysSoAndRunsAlone) {
+  TempDir shared;
+  ASSERT_EQ(::chmod(shared.Path().c_str(), 0777), 0);
+  ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
+  ScopedEnv tmpdir("TMPDIR", shared.Path());
+  testing::internal::CaptureStderr();
+  SingleInstance instance;
+  EXPECT_FALSE(instance.HandOverToRunning());
+  EXPECT_FALSE(instance.Listen());
+  ExpectOneLineNaming(testing::internal::GetCapturedStderr(), shared.Path());
+  EXPECT_EQ(ListFolder(shared.Path()), "");
+}
+
+// A client that connects and then sends nothing more than this is dropped.
+class IdleClient : public SingleInstanceTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IdleClient, IsDroppedAndTheInstanceStillServes) {
+  auto first = Listening();
+  const int idle = Connect(SocketPath());
+  ASSERT_GE(idle, 0);
+  const std::string sent = GetParam();
+  ASSERT_EQ(::send(idle, sent.data(), sent.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(sent.size()));
+  EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(idle); }));
+  ::close(idle);
+
+  SingleInstance second;
+  EXPECT_TRUE(second.HandOverToRunning());
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(SentSoFar, IdleClient, ::testing::Values("", "corvane:bring"));
+
+TEST_F(SingleInstanceTest, BytesOtherThanTheRequestAreIgnored) {
+  const char* const payloads[] = {
+      "",
+      "hello\n",
+      "CORVANE:BRING-FORWARD\n",
+      "corvane:bring-forward",
+      "corvane:bring-forwardX\n",
+      " corvane:bring-forward\n",
+      "corvane:bring-forward\r\n",
+  };
+  auto first = Listening();
+  for (const char* payload : payloads) {
+    SCOPED_TRACE(payload);
+    const int client = Connect(SocketPath());
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::send(client, payload, std::strlen(payload), MSG_NOSIGNAL),
+              static_cast<ssize_t>(std::strlen(payload)));
+    ASSERT_EQ(::shutdown(client, SHUT_WR), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(client); }));
+    ::close(client);
+    EXPECT_EQ(requests, 0);
+  }
+}
+
+TEST_F(SingleInstanceTest, SocketOfAnotherUserIsLeftAloneAndReported) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to make a socket of another user";
+  const int dead = NewSocket();
+  ASSERT_EQ(Bind(dead, SocketPath()), 0);
+  ::close(dead);
+  ASSERT_EQ(::lchown(SocketPath().c_str(), kOtherUser, kOtherUser), 0);
+
+  testing::internal::CaptureStderr();
+  SingleInstance instance;
+  EXPECT_FALSE(instance.HandOverToRunning());
+  EXPECT_FALSE(instance.Listen());
+  ExpectOneLineNaming(testing::internal::GetCapturedStderr(), SocketPath());
+  struct stat info {};
+  ASSERT_EQ(::lstat(SocketPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(info.st_uid, kOtherUser);
+}
+
+// Our socket file, but the process that listens on it runs as another user: it took
+// the descriptor over and called listen() itself.
+TEST_F(SingleInstanceTest, DoesNotHandOverToAListenerOfAnotherUser) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to run a listener as another user";
+  const int listener = NewSocket();
+  ASSERT_EQ(Bind(listener, SocketPath()), 0);
+  ASSERT_EQ(RunInChild([&] { return ::listen(listener, 4) == 0 ? 0 : 1; }, true), 0);
+
+  testing::internal::CaptureStderr();
+  {
+    SingleInstance instance;
+    EXPECT_FALSE(instance.HandOverToRunning());
+    EXPECT_FALSE(instance.Listen());
+  }
+  ExpectOneLineNaming(testing::internal::GetCapturedStderr(), "user 65534");
+  EXPECT_EQ(Received(listener), "");
+  struct stat info {};
+  EXPECT_EQ(::lstat(SocketPath().c_str(), &info), 0) << "the live socket was removed";
+  ::close(listener);
+}
+
+// Another user who listens first under our socket's name, in a folder everyone may
+// write to, gets no request; this start listens in its own private folder instead.
+struct SharedFolderCase {
+  const char* name;
+  bool runtimeShared;  // else TMPDIR is the shared folder and XDG_RUNTIME_DIR is unset
+};
+
+TEST_F(SingleInstanceTest, AnotherUserListeningFirstInASharedFolderGetsNothing) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to run a listener as another user";
+  const SharedFolderCase cases[] = {{"XDG_RUNTIME_DIR shared", true},
+                                     {"no runtime folder, shared TMPDIR", false}};
+  // The other user must reach the folders made below.
+  ASSERT_EQ(::chmod(Temp().Path().c_str(), 0755), 0);
+  for (const SharedFolderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir shared, privateTmp;
+    ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtimeShared ? std::optional(shared.Path()) : std::nullopt);
+    ScopedEnv tmpdir("TMPDIR", c.runtimeShared ? privateTmp.Path() : shared.Path());
+    const std::string theirs = shared.File("TfrmMainCorvane-" + std::to_string(::geteuid()));
+    const int listener = NewSocket();
+    const auto listen = [&] {
+      return Bind(listener, theirs) == 0 && ::listen(listener, 4) == 0 ? 0 : 1;
+    };
+    ASSERT_EQ(RunInChild(listen, true), 0);
+
+    requests = 0;
+    {
+      SingleInstance first;
+      first.OnBringForward = [this] { ++requests; };
+      EXPECT_FALSE(first.HandOverToRunning());
+      ASSERT_TRUE(first.Listen());
+      SingleInstance second;
+      EXPECT_TRUE(second.HandOverToRunning());
+      EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+    }
+    EXPECT_EQ(Received(listener), "");
+    struct stat info {};
+    ASSERT_EQ(::lstat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser);
+    ::close(listener);
+  }
+}
+
+TEST_F(SingleInstanceTest, RequestFromAnotherUserIsIgnored) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to connect as another user";
+  // Let the other user reach the socket at all, to see that the listener itself refuses.
+  ASSERT_EQ(::chmod(Runtime().Path().c_str(), 0755), 0);
+  auto first = Listening();
+  ASSERT_EQ(::chmod(SocketPath().c_str(), 0666), 0);
+
+  const std::string path = SocketPath();
+  const int theirs = RunInChild(
+      [&] {
+        const int fd = Connect(path);
+        if (fd < 0) return 1;
+        const std::string request = SingleInstance::Request;
+        return ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(request.size())
+                   ? 0
+                   : 2;
+      },
+      true);
+  ASSERT_EQ(theirs, 0);
+  Settle();
+  EXPECT_EQ(requests, 0);
+
+  SingleInstance ours;
+  EXPECT_TRUE(ours.HandOverToRunning());
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  Settle();
+  EXPECT_EQ(requests, 1);
+}
+
+}  // namespace
