@@ -10,7 +10,9 @@
 #include "platform/linux/DisplayProbe.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
+#include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/RealEngineServices.h"
+#include "platform/qt/RealWindowServices.h"
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/SingleInstance.h"
 #include "platform/qt/UnattendedEnd.h"
@@ -50,13 +52,15 @@ int RunInteractive() {
   instance.Listen();  // without it the window still runs; a later start opens its own
 
   RealEngineServices services;
+  QtHelpViewer help;
+  RealWindowServices world(help);
   QApplication::setWindowIcon(CorvaneIcon());
   // The end of the session, from the first moment on, leaves every event loop (and
   // answers a start-up error box); the window's destruction below then writes the
   // settings, as every other way of ending does.
   SessionEnd sessionEnd(BeginUnattendedEnd);
   {
-    TfrmMainCorvane window(services.Services());
+    TfrmMainCorvane window(services.Services(), world.Services());
     frmMainCorvane = &window;
     instance.OnBringForward = [&window] { window.BringForward(); };
     if (!sessionEnd.Ended()) {

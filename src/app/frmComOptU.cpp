@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "app/ComOptTarget.h"
+#include "engine/PassPlan.h"
+#include "platform/qt/ScreenCursor.h"
 #include "platform/qt/WindowDecorations.h"
 
 TfrmComOpt* frmComOpt = nullptr;
@@ -89,12 +91,11 @@ void TfrmComOpt::OptimMon() {
   MonTimer->SetEnabled(false);
   Engine->ReadStatus(false);
 
-  if (PassesLeft > 1 && static_cast<std::int64_t>(Engine->AvailPhysMb) < TargetMb &&
-      !Balloon->Aborted) {
+  if (WantsAnotherPass(PassesLeft, Engine->AvailPhysMb, TargetMb, Balloon->Aborted)) {
     --PassesLeft;
     pbComOpt->setValue(0);
     Engine->StartPass(static_cast<std::uint32_t>(TargetMb));
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    SetScreenCursorBusy(false);
     MonTimer->SetEnabled(true);
     return;
   }

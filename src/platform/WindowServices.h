@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/HelpViewer.h"
 #include "platform/ModalRunner.h"
 #include "platform/PowerControl.h"
@@ -13,4 +14,5 @@ struct WindowServices {
   IHelpViewer& Help;
   IPowerControl& Power;
   IModalRunner& Modal;
+  IClock& Clock;
 };

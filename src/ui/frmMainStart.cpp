@@ -49,6 +49,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   TrayIcon->SetPopupMenu(pmTrayIcon);
   TrayIcon->SetShowHint(true);
   TrayIcon->SetIconVisible(true);
+  TrayIcon->OnDblClick = [this] { Guarded([this] { TrayIconDblClick(TrayIcon.get()); }); };
 
   FileVer = std::make_unique<TFileVersion>();
   FileVer->FileName = QCoreApplication::applicationFilePath().toStdString();
@@ -118,6 +119,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   OptimTimer = services_.Timers.CreateTimer();
   OptimTimer->SetEnabled(false);
   OptimTimer->SetInterval(100);
+  OptimTimer->OnTimer = [this] { Guarded([this] { OptimMon(this); }); };
 }
 
 void TfrmMainCorvane::ApplySettings() {

@@ -154,13 +154,14 @@ QMenu* MakeMenu(QWidget* parent, const char* name, const QString& caption) {
 
 }  // namespace
 
-TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, int win32Platform,
-                                 QWidget* parent)
+TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowServices& world,
+                                 int win32Platform, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       Win32Platform(win32Platform),
-      services_(services) {
+      services_(services),
+      world_(world) {
   BuildForm();
   WireEvents();
   Guarded([this] { FormCreate(this); });
@@ -564,9 +565,32 @@ void TfrmMainCorvane::WireEvents() {
             [this, control, handler] { Guarded([&] { (this->*handler)(control); }); });
   };
 
-  connect(mniExit, &QAction::triggered, this, [this] { Guarded([this] { mniExitClick(mniExit); }); });
-  connect(mniExitTray, &QAction::triggered, this,
-          [this] { Guarded([this] { mniExitClick(mniExitTray); }); });
+  const auto command = [this](QAction* item, void (TfrmMainCorvane::*handler)(QObject*)) {
+    connect(item, &QAction::triggered, this,
+            [this, item, handler] { Guarded([&] { (this->*handler)(item); }); });
+  };
+  const auto pressed = [this](QPushButton* button, void (TfrmMainCorvane::*handler)(QObject*)) {
+    connect(button, &QPushButton::clicked, this,
+            [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+  };
+
+  command(mniExit, &TfrmMainCorvane::mniExitClick);
+  command(mniExitTray, &TfrmMainCorvane::mniExitClick);
+  command(mniShutdown, &TfrmMainCorvane::mniShutdownClick);
+  command(mniShutdownTray, &TfrmMainCorvane::mniShutdownClick);
+  command(mniReboot, &TfrmMainCorvane::mniRebootClick);
+  command(mniRebootTray, &TfrmMainCorvane::mniRebootClick);
+  command(mniOptimize, &TfrmMainCorvane::mniOptimizeClick);
+  command(mniOptimizeExit, &TfrmMainCorvane::mniOptimizeExitClick);
+  command(mniOptimizeTray, &TfrmMainCorvane::mniOptimizeTrayClick);
+  command(mniOptimizeExitTray, &TfrmMainCorvane::mniOptimizeExitTrayClick);
+  command(mniCopy, &TfrmMainCorvane::mniCopyClick);
+  command(mniClear, &TfrmMainCorvane::mniClearClick);
+  command(ClearClipboard1, &TfrmMainCorvane::mniClearClick);
+  command(mniMinimize, &TfrmMainCorvane::mniMinimizeClick);
+  command(mniRestore, &TfrmMainCorvane::mniRestoreClick);
+  pressed(bitOptimize, &TfrmMainCorvane::btOptimizeClick);
+  pressed(btCancel, &TfrmMainCorvane::btCancelClick);
 
   toggle(mniGradient, &TfrmMainCorvane::mniGradientClick);
   toggle(mniShowHistory, &TfrmMainCorvane::mniShowHistoryClick);
@@ -590,6 +614,7 @@ void TfrmMainCorvane::WireEvents() {
   changed(tbChunkSize, &QSlider::valueChanged, &TfrmMainCorvane::tbChunkSizeChange);
 
   tmrRefresh->OnTimer = [this] { Guarded([this] { tmrRefreshTimer(this); }); };
+  tmrHide->OnTimer = [this] { Guarded([this] { tmrHideTimer(this); }); };
 }
 
 bool TfrmMainCorvane::event(QEvent* event) {
@@ -611,5 +636,3 @@ void TfrmMainCorvane::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) Terminate();
 }
 
-// Status tips carry the long part of a hint already.
-void TfrmMainCorvane::ShowHint(const QString& hint) { sbAppHintsPanel0->setText(hint); }

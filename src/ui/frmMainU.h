@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/EngineServices.h"
+#include "platform/WindowServices.h"
 #include "platform/Timer.h"
 
 class QAction;
@@ -28,6 +29,7 @@ class TCoolTrayIcon;
 class TCorvane;
 class TFileVersion;
 class THistoryImage;
+struct PowerCommandWindow;
 
 // The interactive main window: memory figures, history graph, VCache tab, About
 // tab, the Free Up panel, the menus and the tray icon.
@@ -39,8 +41,8 @@ class TfrmMainCorvane : public QMainWindow {
 
   // Builds the form and runs FormCreate. win32Platform is 1 for the Windows 95
   // class, 2 for the NT class.
-  explicit TfrmMainCorvane(const EngineServices& services, int win32Platform = Win32PlatformNT,
-                           QWidget* parent = nullptr);
+  TfrmMainCorvane(const EngineServices& services, const WindowServices& world,
+                  int win32Platform = Win32PlatformNT, QWidget* parent = nullptr);
   // Runs FormDestroy.
   ~TfrmMainCorvane() override;
 
@@ -67,14 +69,43 @@ class TfrmMainCorvane : public QMainWindow {
   void cbLegend2Click(QObject* Sender);
   void mniShowHistoryClick(QObject* Sender);
 
-  // The Free Up panel's interlock and the switches the settings file restores.
+  // The Free Up panel: interlock, starting, monitoring, stopping, hints.
   void cbMaximumClick(QObject* Sender);
   void cbForceClick(QObject* Sender);
   void mniForceClick(QObject* Sender);
   void tbToFreeChange(QObject* Sender);
   void mniClearClipClick(QObject* Sender);
-  void mniOnTopClick(QObject* Sender);
+  void btOptimizeClick(QObject* Sender);
+  void mniOptimizeClick(QObject* Sender);
+  void mniOptimizeExitClick(QObject* Sender);
+  void mniOptimizeTrayClick(QObject* Sender);
+  void mniOptimizeExitTrayClick(QObject* Sender);
+  void OptimMon(QObject* Sender);
+  void btCancelClick(QObject* Sender);
+  void FormKeyPress(QObject* Sender, char Key);
+  void DisableOptim();
+  void EnableOptim();
+  void HideHint(const QString& hint);
+  void tmrHideTimer(QObject* Sender);
+
+  // Tray and window state, window switches, clipboard.
+  void TrayIconDblClick(QObject* Sender);
+  void aeCorvaneMinimize(QObject* Sender);
+  void aeCorvaneRestore(QObject* Sender);
+  void mniMinimizeClick(QObject* Sender);
+  void mniRestoreClick(QObject* Sender);
   void mniMinTrayClick(QObject* Sender);
+  void mniOnTopClick(QObject* Sender);
+  void mniCopyClick(QObject* Sender);
+  void mniClearClick(QObject* Sender);
+  // The application as a whole: minimized (to the tray when that is on), or back.
+  // Each does nothing when the application is already in that state.
+  void ApplicationMinimize();
+  void ApplicationRestore();
+
+  // System shutdown and reboot.
+  void mniShutdownClick(QObject* Sender);
+  void mniRebootClick(QObject* Sender);
 
   // The VCache sliders keep their edits and labels in step.
   void tbMinCacheChange(QObject* Sender);
@@ -159,6 +190,8 @@ class TfrmMainCorvane : public QMainWindow {
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildForm();
@@ -172,6 +205,8 @@ class TfrmMainCorvane : public QMainWindow {
   void WireEvents();
   void ApplySettings();
   void SetAppTitle(const QString& title);
+  void SetStaysOnTop(bool onTop);
+  PowerCommandWindow PowerWindow();
   // The engine while it runs; a handler reached without one fails instead of crashing.
   TCorvane& Eng() const;
 
@@ -179,6 +214,7 @@ class TfrmMainCorvane : public QMainWindow {
   std::unique_ptr<ProgressBarAdapter> pbOptimizeView_;
   std::unique_ptr<LabelAdapter> lbLegend1View_, lbLegend2View_;
   EngineServices services_;
+  WindowServices world_;
   std::unique_ptr<TCorvane> engine_;
   bool formDestroyed_ = false;
 };

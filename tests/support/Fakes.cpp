@@ -1,5 +1,7 @@
 #include "support/Fakes.h"
 
+#include "engine/BalloonU.h"
+
 ManualTimer::~ManualTimer() {
   if (Enabled() && destroyedWhileEnabled) ++*destroyedWhileEnabled;
 }
@@ -40,3 +42,5 @@ EngineServices FakeEngineWorld::Services() {
                           return std::unique_ptr<IBalloonBuffer>(std::move(b));
                         }};
 }
+
+ManualTimer& FakeEngineWorld::TickTimer() { return dynamic_cast<ManualTimer&>(*Balloon->TickTimer); }

@@ -106,7 +106,8 @@ struct FakeEngineWorld {
   int bufferReleasedWhileHolding = 0;
 
   EngineServices Services();
-  ManualTimer& TickTimer() { return *timers.created.at(0); }
+  // The growth timer of the engine's balloon (which must exist).
+  ManualTimer& TickTimer();
 };
 
 constexpr std::uint64_t MiB = 1048576;

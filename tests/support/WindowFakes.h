@@ -72,6 +72,13 @@ class FakeModalRunner : public IModalRunner {
   std::vector<Shown> shown;
 };
 
+// A clock that moves only when a test moves it.
+class FakeClock : public IClock {
+ public:
+  std::int64_t NowMs() const override { return nowMs; }
+  std::int64_t nowMs = 1'000'000;
+};
+
 // A window's world made of fakes.
 struct FakeWindowWorld {
   FakeClipboard clipboard;
@@ -79,6 +86,7 @@ struct FakeWindowWorld {
   FakeHelpViewer help;
   FakePower power;
   FakeModalRunner modal;
+  FakeClock clock;
 
-  WindowServices Services() { return WindowServices{clipboard, urls, help, power, modal}; }
+  WindowServices Services() { return WindowServices{clipboard, urls, help, power, modal, clock}; }
 };

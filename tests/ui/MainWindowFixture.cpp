@@ -33,7 +33,7 @@ void MainWindowTest::TearDown() {
 }
 
 TfrmMainCorvane& MainWindowTest::Start(int win32Platform) {
-  window = std::make_unique<TfrmMainCorvane>(world.Services(), win32Platform);
+  window = std::make_unique<TfrmMainCorvane>(world.Services(), outside.Services(), win32Platform);
   return *window;
 }
 

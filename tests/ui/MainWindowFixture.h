@@ -10,6 +10,7 @@
 
 #include "support/Fakes.h"
 #include "support/TempFiles.h"
+#include "support/WindowFakes.h"
 #include "ui/frmMainU.h"
 
 // One main window in a folder of its own: the settings file and system.ini live in
@@ -30,6 +31,7 @@ class MainWindowTest : public ::testing::Test {
   ManualTimer& RefreshTimer() { return dynamic_cast<ManualTimer&>(*window->tmrRefresh); }
 
   FakeEngineWorld world;
+  FakeWindowWorld outside;
   std::unique_ptr<TfrmMainCorvane> window;
   std::vector<std::pair<QString, QString>> boxes;  // caption, text
 

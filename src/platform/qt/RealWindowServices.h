@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/SteadyClock.h"
 #include "platform/WindowServices.h"
 #include "platform/linux/LogindPower.h"
 #include "platform/qt/QtClipboard.h"
@@ -11,7 +12,7 @@
 class RealWindowServices {
  public:
   explicit RealWindowServices(IHelpViewer& help) : help_(help) {}
-  WindowServices Services() { return WindowServices{clipboard_, urls_, help_, power_, modal_}; }
+  WindowServices Services() { return WindowServices{clipboard_, urls_, help_, power_, modal_, clock_}; }
 
  private:
   QtClipboard clipboard_;
@@ -19,4 +20,5 @@ class RealWindowServices {
   IHelpViewer& help_;
   LogindPower power_;
   QtModalRunner modal_;
+  SteadyClock clock_;
 };

@@ -1,0 +1,178 @@
+// The Free Up panel: its interlock, starting an optimization from every command,
+// the monitor between passes, cancelling, and the status-bar hint pause.
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <cmath>
+
+#include "engine/BalloonU.h"
+#include "engine/CorvaneU.h"
+#include "engine/PassPlan.h"
+#include "platform/qt/ScreenCursor.h"
+#include "platform/qt/Guard.h"
+#include "ui/frmMainU.h"
+
+namespace {
+constexpr char kEsc = 27;
+constexpr std::int64_t kMsPerDay = 86'400'000;
+}  // namespace
+
+void TfrmMainCorvane::cbMaximumClick(QObject*) {
+  if (cbMaximum->isChecked()) {
+    lbToFree->setEnabled(false);
+    lbForce->setEnabled(false);
+    cbForce->setChecked(false);
+    lbMaximum->setEnabled(true);
+  } else {
+    lbToFree->setEnabled(true);
+    lbForce->setEnabled(true);
+    lbMaximum->setEnabled(false);
+  }
+}
+
+void TfrmMainCorvane::cbForceClick(QObject*) {
+  mniForce->setChecked(cbForce->isChecked());
+  if (cbForce->isChecked()) cbMaximum->setChecked(false);
+  lbMaximum->setEnabled(!cbForce->isChecked());
+}
+
+void TfrmMainCorvane::mniForceClick(QObject*) {
+  mniForce->setChecked(!mniForce->isChecked());
+  cbForce->setChecked(mniForce->isChecked());
+}
+
+void TfrmMainCorvane::tbToFreeChange(QObject*) {
+  lbToFree->setText(QString::number(tbToFree->value()) + QLatin1Char('%'));
+  ToFreeFraction = tbToFree->value() / 100.0;
+}
+
+void TfrmMainCorvane::mniClearClipClick(QObject*) {
+  mniClearClip->setChecked(!mniClearClip->isChecked());
+  ClearClipFirst = mniClearClip->isChecked();
+}
+
+void TfrmMainCorvane::btOptimizeClick(QObject*) {
+  TCorvane& engine = Eng();
+  // A clipboard held elsewhere ends the command here, before anything has changed.
+  if (ClearClipFirst) world_.Clipboard.Clear();
+  TargetMb = cbMaximum->isChecked() ? 0 : ToFreeTargetMb(engine.TotalPhysMb, ToFreeFraction);
+  PassesLeft = cbForce->isChecked() ? 3 : 1;
+  tmrRefresh->SetEnabled(false);
+  DisableOptim();
+  bitOptimize->setText(QStringLiteral("Optimizing..."));
+  AppOnHint = &TfrmMainCorvane::HideHint;
+  sbAppHintsPanel0->setText(QStringLiteral("Optimizing: Pass 1 of %1...").arg(PassesLeft));
+  OptimTimer->SetEnabled(true);
+  StartTime = static_cast<double>(world_.Clock.NowMs()) / kMsPerDay;
+  SetScreenCursorBusy(true);
+  engine.StartPass(static_cast<std::uint32_t>(TargetMb));
+}
+
+void TfrmMainCorvane::mniOptimizeClick(QObject*) {
+  bitOptimize->setFocus();
+  btOptimizeClick(bitOptimize);
+}
+
+void TfrmMainCorvane::mniOptimizeExitClick(QObject*) {
+  btOptimizeClick(bitOptimize);
+  ExitAfter = true;
+}
+
+void TfrmMainCorvane::mniOptimizeTrayClick(QObject*) {
+  if (IsMinimized) {
+    ApplicationRestore();
+    MinimizeAfter = true;
+  }
+  bitOptimize->setFocus();
+  btOptimizeClick(bitOptimize);
+}
+
+void TfrmMainCorvane::mniOptimizeExitTrayClick(QObject*) {
+  if (IsMinimized) ApplicationRestore();
+  ExitAfter = true;
+  bitOptimize->setFocus();
+  btOptimizeClick(bitOptimize);
+}
+
+void TfrmMainCorvane::DisableOptim() {
+  bitOptimize->setEnabled(false);
+  for (QAction* item : {mniOptimize, mniOptimizeExit, mniOptimizeTray, mniOptimizeExitTray})
+    item->setEnabled(false);
+  btCancel->setEnabled(true);
+}
+
+void TfrmMainCorvane::EnableOptim() {
+  bitOptimize->setEnabled(true);
+  for (QAction* item : {mniOptimize, mniOptimizeExit, mniOptimizeTray, mniOptimizeExitTray})
+    item->setEnabled(true);
+  btCancel->setEnabled(false);
+}
+
+void TfrmMainCorvane::OptimMon(QObject*) {
+  if (Balloon == nullptr || Balloon->Busy) return;
+  TCorvane& engine = Eng();
+  OptimTimer->SetEnabled(false);
+  engine.ReadStatus(false);
+
+  if (WantsAnotherPass(PassesLeft, engine.AvailPhysMb, TargetMb, Balloon->Aborted)) {
+    --PassesLeft;
+    sbAppHintsPanel0->setText(QStringLiteral("Optimizing: Pass %1 of 3...").arg(4 - PassesLeft));
+    TargetMb = RaisedTargetMb(TargetMb, engine.TotalPhysMb);
+    engine.StartPass(static_cast<std::uint32_t>(TargetMb));
+    OptimTimer->SetEnabled(true);
+    return;
+  }
+
+  EndTime = static_cast<double>(world_.Clock.NowMs()) / kMsPerDay;
+  const std::int64_t elapsedMs = std::llround((EndTime - StartTime) * kMsPerDay);
+  ElapsedHour = static_cast<std::uint16_t>(elapsedMs / 3'600'000);
+  ElapsedMin = static_cast<std::uint16_t>(elapsedMs / 60'000 % 60);
+  ElapsedSec = static_cast<std::uint16_t>(elapsedMs / 1000 % 60);
+  ElapsedMSec = static_cast<std::uint16_t>(elapsedMs % 1000);
+  ElapsedSeconds = ElapsedHour * 3600 + ElapsedMin * 60 + ElapsedSec;
+  sbAppHintsPanel0->setText(QStringLiteral("Optimization completed in %1 second%2.")
+                                .arg(ElapsedSeconds)
+                                .arg(ElapsedSeconds == 1 ? QString() : QStringLiteral("s")));
+  bitOptimize->setText(QStringLiteral("Optimize"));
+  EnableOptim();
+  tmrRefresh->SetEnabled(true);
+  SetScreenCursorBusy(false);
+  if (ExitAfter) Terminate();
+  if (MinimizeAfter) {
+    ApplicationMinimize();
+    MinimizeAfter = false;
+  }
+}
+
+void TfrmMainCorvane::btCancelClick(QObject*) {
+  if (Balloon != nullptr) Balloon->Abort();
+}
+
+void TfrmMainCorvane::FormKeyPress(QObject*, char key) {
+  if (key == kEsc && Balloon != nullptr) Balloon->Abort();
+}
+
+void TfrmMainCorvane::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Guarded([this] { FormKeyPress(this, kEsc); });
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+// Status tips carry the long part of a hint already.
+void TfrmMainCorvane::ShowHint(const QString& hint) { sbAppHintsPanel0->setText(hint); }
+
+void TfrmMainCorvane::HideHint(const QString&) {
+  if (!tmrHide->Enabled()) tmrHide->SetEnabled(true);
+}
+
+void TfrmMainCorvane::tmrHideTimer(QObject*) {
+  AppOnHint = &TfrmMainCorvane::ShowHint;
+  tmrHide->SetEnabled(false);
+}

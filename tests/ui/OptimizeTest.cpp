@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusTipEvent>
+
+#include "MainWindowFixture.h"
+#include "engine/BalloonU.h"
+#include "engine/CorvaneU.h"
+#include "platform/ProfileFile.h"
+
+namespace {
+
+class OptimizeTest : public MainWindowTest {
+ protected:
+  // A window on totalMb of RAM with freeMb free, its Free Up panel set from settings.
+  TfrmMainCorvane& StartOn(std::uint64_t totalMb, std::uint64_t freeMb, const char* settings = "") {
+    world.memory.readings = {{totalMb * MiB, freeMb * MiB, 256 * MiB, 128 * MiB}};
+    WriteFileBytes(IniPath(), settings);
+    return Start();
+  }
+  void SetFree(std::uint64_t totalMb, std::uint64_t freeMb) {
+    world.memory.readings = {{totalMb * MiB, freeMb * MiB, 256 * MiB, 128 * MiB}};
+  }
+  ManualTimer& Monitor() { return dynamic_cast<ManualTimer&>(*window->OptimTimer); }
+  ManualTimer& HideTimer() { return dynamic_cast<ManualTimer&>(*window->tmrHide); }
+  // Grows the balloon tick by tick until its pass ends.
+  void RunPass() {
+    for (int ticks = 0; Balloon->Busy && ticks < 10000; ++ticks) ASSERT_TRUE(world.TickTimer().Fire());
+    ASSERT_FALSE(Balloon->Busy);
+  }
+  std::uint64_t TargetMb() const { return Balloon->Target / MiB; }
+  QString Status() const { return window->sbAppHintsPanel0->text(); }
+  bool Idle() const {
+    return window->bitOptimize->isEnabled() && window->mniOptimize->isEnabled() &&
+           window->mniOptimizeExit->isEnabled() && window->mniOptimizeTray->isEnabled() &&
+           window->mniOptimizeExitTray->isEnabled() && !window->btCancel->isEnabled() &&
+           window->tmrRefresh->Enabled() && !window->OptimTimer->Enabled() &&
+           window->bitOptimize->text() == "Optimize" && QApplication::overrideCursor() == nullptr;
+  }
+  bool Running() const {
+    return !window->bitOptimize->isEnabled() && !window->mniOptimize->isEnabled() &&
+           !window->mniOptimizeExit->isEnabled() && !window->mniOptimizeTray->isEnabled() &&
+           !window->mniOptimizeExitTray->isEnabled() && window->btCancel->isEnabled() &&
+           !window->tmrRefresh->Enabled() && window->OptimTimer->Enabled() &&
+           window->bitOptimize->text() == "Optimizing..." &&
+           QApplication::overrideCursor() != nullptr &&
+           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  }
+};
+
+// Force: each further pass aims 5 % of physical memory higher, while free memory stays
+// below the target of the pass before; the status counts the passes.
+TEST_F(OptimizeTest, ForcedPassesRaiseTheTargetWhileMemoryStaysShort) {
+  const struct {
+    std::uint64_t totalMb;
+    std::vector<std::uint64_t> targets;
+  } cases[] = {{127, {114, 120, 126}}, {250, {225, 237, 249}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.totalMb);
+    TfrmMainCorvane& w = StartOn(c.totalMb, 30, "[optimization]\nForce=Yes\nTo_Free=90\n");
+    w.bitOptimize->click();
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(Status(), "Optimizing: Pass 1 of 3...");
+    for (std::size_t pass = 0; pass < c.targets.size(); ++pass) {
+      EXPECT_EQ(TargetMb(), c.targets[pass]);
+      EXPECT_TRUE(Monitor().Fire());  // busy: nothing happens
+      EXPECT_TRUE(Running());
+      RunPass();
+      ASSERT_TRUE(Monitor().Fire());
+      if (pass + 1 < c.targets.size()) {
+        EXPECT_EQ(Status(), QStringLiteral("Optimizing: Pass %1 of 3...").arg(pass + 2));
+      }
+    }
+    EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+    EXPECT_TRUE(Idle());
+    End();
+  }
+}
+
+TEST_F(OptimizeTest, MaximumIsOnePassTowardTwiceTheMemory) {
+  TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nMaximum=Yes\nForce=No\n");
+  w.mniOptimize->trigger();
+  EXPECT_EQ(Status(), "Optimizing: Pass 1 of 1...");
+  EXPECT_EQ(Balloon->Target, 2 * 127 * MiB);
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  EXPECT_TRUE(Idle());
+}
+
+TEST_F(OptimizeTest, ReachingTheTargetEndsAForcedOptimizationAfterOnePass) {
+  TfrmMainCorvane& w = StartOn(127, 30);
+  w.bitOptimize->click();
+  EXPECT_EQ(Status(), "Optimizing: Pass 1 of 3...");
+  RunPass();
+  SetFree(127, 114);
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+}
+
+TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {
+  const std::pair<const char*, std::function<void(TfrmMainCorvane&)>> stops[] = {
+      {"Cancel", [](TfrmMainCorvane& w) { w.btCancel->click(); }},
+      {"Esc",
+       [](TfrmMainCorvane& w) {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+         QApplication::sendEvent(&w, &esc);
+       }},
+  };
+  for (const auto& [name, stop] : stops) {
+    SCOPED_TRACE(name);
+    TfrmMainCorvane& w = StartOn(127, 30);
+    w.bitOptimize->click();
+    ASSERT_TRUE(world.TickTimer().Fire());
+    ASSERT_TRUE(Balloon->Busy);
+    stop(w);
+    ASSERT_TRUE(world.TickTimer().Fire());
+    EXPECT_FALSE(Balloon->Busy);
+    EXPECT_TRUE(Balloon->Aborted);
+    ASSERT_TRUE(Monitor().Fire());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+    End();
+  }
+}
+
+TEST_F(OptimizeTest, CompletionTellsTheWholeSeconds) {
+  const struct {
+    std::int64_t ms;
+    const char* text;
+  } cases[] = {
+      {999, "Optimization completed in 0 seconds."},
+      {1000, "Optimization completed in 1 second."},
+      {1999, "Optimization completed in 1 second."},
+      {2000, "Optimization completed in 2 seconds."},
+      {3'661'500, "Optimization completed in 3661 seconds."},     // over an hour
+      {90'000'000, "Optimization completed in 90000 seconds."},   // over a day
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
+    w.bitOptimize->click();
+    RunPass();
+    outside.clock.nowMs += c.ms;
+    ASSERT_TRUE(Monitor().Fire());
+    EXPECT_EQ(Status(), c.text);
+    End();
+  }
+}
+
+TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
+  TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\nTo_Free=42\n");
+  w.mniOptimizeExit->trigger();
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  EXPECT_EQ(Engine, nullptr);  // the end has run
+  const TProfileFile written(IniPath());
+  EXPECT_EQ(written.ReadString("optimization", "To_Free", ""), "42");
+  EXPECT_EQ(written.ReadString("optimization", "Force", ""), "No");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OptimizeTest, TrayOptimizeWhileMinimizedRestoresAndMinimizesAgain) {
+  TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
+  w.show();
+  w.mniMinimize->trigger();
+  ASSERT_TRUE(w.IsMinimized);
+  w.mniOptimizeTray->trigger();
+  EXPECT_FALSE(w.IsMinimized);
+  EXPECT_FALSE(w.isMinimized());
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_TRUE(w.IsMinimized);
+  EXPECT_TRUE(w.isMinimized());
+  EXPECT_FALSE(w.MinimizeAfter);
+
+  // Shown: nothing is minimized afterwards.
+  w.mniRestore->trigger();
+  ASSERT_FALSE(w.IsMinimized);
+  w.mniOptimizeTray->trigger();
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_FALSE(w.IsMinimized);
+}
+
+TEST_F(OptimizeTest, ClipboardIsEmptiedFirstOrNothingStarts) {
+  TfrmMainCorvane& w = StartOn(127, 30, "[general]\nClearClip=Yes\n");
+  outside.clipboard.text = "secret";
+  outside.clipboard.failing = true;
+  w.mniOptimizeExit->trigger();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "Cannot open clipboard.");
+  EXPECT_TRUE(Idle());
+  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_FALSE(w.ExitAfter);
+  EXPECT_NE(Engine, nullptr);
+  EXPECT_EQ(outside.clipboard.text, "secret");
+
+  outside.clipboard.failing = false;
+  w.bitOptimize->click();
+  EXPECT_EQ(outside.clipboard.text, "");
+  EXPECT_TRUE(Balloon->Busy);
+}
+
+// Checking either box clears the other; only the labels grey; the menu item follows Force.
+TEST_F(OptimizeTest, MaximumAndForceInterlock) {
+  enum Click { Maximum, Force, ForceMenu };
+  const struct {
+    const char* name;
+    std::vector<Click> clicks;
+    bool maximum, force, toFreeLabel, forceLabel, maximumLabel;
+  } cases[] = {
+      {"start", {}, false, true, true, true, false},
+      {"Maximum", {Maximum}, true, false, false, false, true},
+      {"Maximum then Force", {Maximum, Force}, false, true, true, true, false},
+      {"Force off", {Force}, false, false, true, true, true},
+      {"Force off and on", {Force, Force}, false, true, true, true, false},
+      {"menu Force off", {ForceMenu}, false, false, true, true, true},
+      {"Maximum then menu Force", {Maximum, ForceMenu}, false, true, true, true, false},
+      {"Maximum twice", {Maximum, Maximum}, false, false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmMainCorvane& w = StartOn(127, 30);
+    for (Click click : c.clicks) {
+      if (click == Maximum) w.cbMaximum->click();
+      if (click == Force) w.cbForce->click();
+      if (click == ForceMenu) w.mniForce->trigger();
+    }
+    EXPECT_EQ(w.cbMaximum->isChecked(), c.maximum);
+    EXPECT_EQ(w.cbForce->isChecked(), c.force);
+    EXPECT_EQ(w.mniForce->isChecked(), c.force);
+    EXPECT_EQ(w.lbToFree->isEnabled(), c.toFreeLabel);
+    EXPECT_EQ(w.lbForce->isEnabled(), c.forceLabel);
+    EXPECT_EQ(w.lbMaximum->isEnabled(), c.maximumLabel);
+    EXPECT_TRUE(w.tbToFree->isEnabled());
+    End();
+  }
+}
+
+TEST_F(OptimizeTest, SliderShowsItsPercentAndFraction) {
+  TfrmMainCorvane& w = StartOn(127, 30);
+  w.tbToFree->setValue(1);
+  EXPECT_EQ(w.lbToFree->text(), "1%");
+  EXPECT_DOUBLE_EQ(w.ToFreeFraction, 0.01);
+}
+
+// After a start the first hint change begins a 4 s pause; only hints after it reach
+// the status bar again.
+TEST_F(OptimizeTest, OptimizationMessagesOutlastTheFirstHintChange) {
+  TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
+  const auto hover = [&w](const char* tip) {
+    QStatusTipEvent event{QString::fromLatin1(tip)};
+    QApplication::sendEvent(&w, &event);
+  };
+  hover("Start optimization");
+  EXPECT_EQ(Status(), "Start optimization");
+  w.bitOptimize->click();
+  hover("Exit Corvane");
+  EXPECT_EQ(Status(), "Optimizing: Pass 1 of 1...");
+  EXPECT_TRUE(HideTimer().Enabled());
+  const int starts = HideTimer().starts;
+  hover("Clear Clipboard");  // the pause is not restarted
+  EXPECT_EQ(HideTimer().starts, starts);
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  hover("Toggle forced optimization");
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  ASSERT_TRUE(HideTimer().Fire());
+  EXPECT_FALSE(HideTimer().Enabled());
+  hover("Toggle forced optimization");
+  EXPECT_EQ(Status(), "Toggle forced optimization");
+}
+
+}  // namespace
