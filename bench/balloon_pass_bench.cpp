@@ -1,7 +1,5 @@
 // A balloon pass toward 2 GiB through the engine with real timers, against its floor
 // measured in the same run: (ticks x 10 ms) + the fastest first touch of the same bytes.
-#include <sys/mman.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "TouchFloor.h"
 #include "engine/CorvaneU.h"
 #include "platform/linux/LinuxBalloonBuffer.h"
 #include "platform/linux/LinuxMemorySource.h"
@@ -20,26 +19,6 @@ namespace {
 
 constexpr std::uint32_t kTargetMb = 2048;
 constexpr int kRounds = 3;
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-// Fastest first touch of `bytes` fresh bytes.
-double TouchFloor(std::uint64_t bytes, bool hugePages) {
-  double best = 1e9;
-  for (int i = 0; i < kRounds; ++i) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) std::abort();
-    madvise(p, bytes, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memset(p, 0, bytes);
-    asm volatile("" : : "r"(p) : "memory");
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - t0));
-    munmap(p, bytes);
-  }
-  return best;
-}
 
 struct PassResult {
   double seconds;
@@ -80,7 +59,7 @@ PassResult RunPass(bool hugePages) {
 void Report(const char* name, bool hugePages) {
   const PassResult pass = RunPass(hugePages);
   const std::uint64_t bytes = pass.bytes;
-  const double touch = TouchFloor(bytes, hugePages);
+  const double touch = TouchFloor(bytes, hugePages, kRounds);
   const double floor = pass.ticks * 0.010 + touch;
   std::printf("%-12s pass %.3f s  ticks %d  bytes %llu MiB  floor %.3f s (touch %.3f s)  ratio %.2f  fill %.2f GB/s\n",
               name, pass.seconds, pass.ticks, static_cast<unsigned long long>(bytes >> 20), floor, touch, pass.seconds / floor,

@@ -1,5 +1,7 @@
 #include "engine/BalloonU.h"
 
+#include <algorithm>
+
 TBalloon* Balloon = nullptr;
 
 TBalloon::TBalloon(std::unique_ptr<TTimer> tickTimer, IMessagePump& pump,
@@ -55,7 +57,15 @@ void TBalloon::Tick() {
     Size += Step;
 
   try {
-    Buffer->Resize(Size);
+    // A step can be hundreds of MiB; written in slices with pending events served
+    // between them, it leaves the window answering and Esc stops it early.
+    for (std::uint64_t written = Buffer->Size(); written < Size;) {
+      written = std::min(Size, written + SliceBytes);
+      Buffer->Resize(written);
+      if (written >= Size) break;
+      pump_.ProcessMessages();
+      if (Aborted) break;
+    }
   } catch (const std::exception&) {
     Failed = true;
   }

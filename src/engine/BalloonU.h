@@ -13,6 +13,8 @@ class TBalloon {
  public:
   static constexpr std::uint64_t BytesPerMb = 1048576;
   static constexpr int TickIntervalMs = 10;
+  // The most a growth step writes before pending window events run again.
+  static constexpr std::uint64_t SliceBytes = 64 * BytesPerMb;
 
   TBalloon(std::unique_ptr<TTimer> tickTimer, IMessagePump& pump,
            std::unique_ptr<IBalloonBuffer> buffer);

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "controls/FileVersionU.h"
+#include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/CoolTrayIcon.h"
@@ -204,6 +205,13 @@ void TfrmMainCorvane::FormDestroy(QObject*) {
 void TfrmMainCorvane::mniExitClick(QObject*) { Terminate(); }
 
 void TfrmMainCorvane::Terminate() {
+  // A pass under way is inside a growth step that serves this very event: the engine
+  // must outlive it, so the pass is stopped and the end follows once it is over.
+  if (Balloon != nullptr && Balloon->Busy && OptimTimer && OptimTimer->Enabled()) {
+    Balloon->Abort();
+    ExitAfter = true;
+    return;
+  }
   if (!formDestroyed_) {
     formDestroyed_ = true;
     // Nothing may refresh or poll an engine that FormDestroy is about to free.

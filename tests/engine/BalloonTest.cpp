@@ -108,6 +108,31 @@ TEST_F(BalloonTest, AbortFromAPendingEventEndsThatSameTick) {
   EXPECT_EQ(world.buffer->peak, 1 * MiB);
 }
 
+// On 48 GiB a step is 1 GiB: it is written 64 MiB at a time with events served in
+// between, and an abort among them stops the rest of the step.
+TEST_F(BalloonTest, LargeStepsAreWrittenInSlicesThatServeEvents) {
+  world.memory.readings = {{48 * 1024 * MiB, 40 * 1024 * MiB, 0, 0}};
+  engine.reset();
+  MakeEngine();
+  engine->StartPass(4096);
+  ASSERT_EQ(Balloon->Step, 1024 * MiB);
+  const int before = world.pump.calls;
+  ASSERT_TRUE(tick().Fire());
+  EXPECT_EQ(world.pump.calls - before, 16);  // one before the step, one after each slice but the last
+  ASSERT_EQ(world.buffer->resizes.size(), 16u);
+  for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(world.buffer->resizes[i], (i + 1) * 64 * MiB);
+  EXPECT_EQ(bar.position, 1024);
+
+  int calls = 0;
+  world.pump.hook = [&calls] {
+    if (++calls == 3) Balloon->Abort();
+  };
+  ASSERT_TRUE(tick().Fire());
+  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_EQ(world.buffer->peak, 1024 * MiB + 2 * 64 * MiB);
+  EXPECT_EQ(world.buffer->Size(), 0u);
+}
+
 TEST_F(BalloonTest, AbortWhileIdleOnlySetsTheFlagUntilTheNextStart) {
   Balloon->Abort();
   EXPECT_TRUE(Balloon->Aborted);

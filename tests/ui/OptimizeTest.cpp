@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusTipEvent>
+#include <utility>
 
 #include "MainWindowFixture.h"
 #include "engine/BalloonU.h"
@@ -166,6 +167,25 @@ TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
   EXPECT_EQ(written.ReadString("optimization", "To_Free", ""), "42");
   EXPECT_EQ(written.ReadString("optimization", "Force", ""), "No");
   EXPECT_TRUE(boxes.empty());
+}
+
+// File > Exit chosen during a pass runs inside the balloon's growth step: the pass
+// stops, and the end (with the settings) follows once it is over.
+TEST_F(OptimizeTest, ExitDuringAPassStopsItAndEndsAfterwards) {
+  TfrmMainCorvane& w = StartOn(127, 30);
+  w.bitOptimize->click();
+  bool chosen = false;
+  world.pump.hook = [&] {
+    if (!std::exchange(chosen, true)) w.mniExit->trigger();
+  };
+  RunPass();
+  EXPECT_TRUE(Balloon->Aborted);
+  EXPECT_NE(Engine, nullptr);
+  EXPECT_EQ(ReadFileBytes(IniPath()), "");  // not written yet
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_EQ(Engine, nullptr);
+  const TProfileFile written(IniPath());
+  EXPECT_EQ(written.ReadString("optimization", "Force", ""), "Yes");
 }
 
 TEST_F(OptimizeTest, TrayOptimizeWhileMinimizedRestoresAndMinimizesAgain) {
