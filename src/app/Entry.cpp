@@ -62,6 +62,7 @@ int RunInteractive() {
   {
     TfrmMainCorvane window(services.Services(), world.Services());
     frmMainCorvane = &window;
+    help.SetOwner(&window);
     instance.OnBringForward = [&window] { window.BringForward(); };
     if (!sessionEnd.Ended()) {
       window.show();

@@ -19,6 +19,9 @@ class QtHelpViewer : public IHelpViewer {
   QtHelpViewer(const QtHelpViewer&) = delete;
   QtHelpViewer& operator=(const QtHelpViewer&) = delete;
 
+  // The window the help window stays above, for a viewer made before that window.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
   // An unknown topic shows the contents.
   void ShowTopic(const std::string& helpFile, int topic) override;
   void ShowContents(const std::string& helpFile) override;

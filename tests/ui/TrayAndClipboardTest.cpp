@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+
+#include "MainWindowFixture.h"
+#include "platform/qt/CoolTrayIcon.h"
+
+namespace {
+
+enum Step { MinimizeItem, RestoreItem, TrayDoubleClick, OwnMinimize, OwnRestore };
+
+// Every way of minimizing and restoring keeps IsMinimized and the tray menu's two
+// items in step; the items always offer the one action that applies.
+TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    bool minimized;
+  } cases[] = {
+      {"start", {}, false},
+      {"tray Minimize", {MinimizeItem}, true},
+      {"tray Minimize twice", {MinimizeItem, MinimizeItem}, true},
+      {"tray Minimize then Restore", {MinimizeItem, RestoreItem}, false},
+      {"tray Restore while shown", {RestoreItem}, false},
+      {"double-click while shown", {TrayDoubleClick}, false},
+      {"tray Minimize then double-click", {MinimizeItem, TrayDoubleClick}, false},
+      {"the window's own minimize", {OwnMinimize}, true},
+      {"own minimize, tray Restore", {OwnMinimize, RestoreItem}, false},
+      {"tray Minimize, own restore", {MinimizeItem, OwnRestore}, false},
+      {"own minimize, tray Minimize", {OwnMinimize, MinimizeItem}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmMainCorvane& w = Start();
+    w.show();
+    for (Step step : c.steps) {
+      switch (step) {
+        case MinimizeItem: w.mniMinimize->trigger(); break;
+        case RestoreItem: w.mniRestore->trigger(); break;
+        case TrayDoubleClick: w.TrayIcon->OnDblClick(); break;
+        case OwnMinimize: w.setWindowState(w.windowState() | Qt::WindowMinimized); break;
+        case OwnRestore: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
+      }
+    }
+    EXPECT_EQ(w.IsMinimized, c.minimized);
+    EXPECT_EQ(w.isMinimized(), c.minimized);
+    EXPECT_EQ(w.mniMinimize->isEnabled(), !c.minimized);
+    EXPECT_EQ(w.mniRestore->isEnabled(), c.minimized);
+    EXPECT_EQ(w.isVisible(), true);
+    End();
+  }
+}
+
+TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMark) {
+  TfrmMainCorvane& w = Start();
+  w.show();
+  ASSERT_TRUE(w.mniOnTop->isChecked());
+  ASSERT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  w.mniOnTop->trigger();
+  EXPECT_FALSE(w.mniOnTop->isChecked());
+  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(w.isVisible());
+  w.mniOnTop->trigger();
+  EXPECT_TRUE(w.mniOnTop->isChecked());
+  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, MinimizeToTrayReachesTheTrayIcon) {
+  TfrmMainCorvane& w = Start();
+  ASSERT_FALSE(w.TrayIcon->MinimizeToTray());
+  w.mniMinTray->trigger();
+  EXPECT_TRUE(w.mniMinTray->isChecked());
+  EXPECT_TRUE(w.TrayIcon->MinimizeToTray());
+  w.mniMinTray->trigger();
+  EXPECT_FALSE(w.TrayIcon->MinimizeToTray());
+}
+
+// The three lines as the window shows them, CR LF between them and none at the end.
+TEST_F(MainWindowTest, CopyStatsPutsTheThreeLinesOnTheClipboard) {
+  world.memory.readings = {{127 * MiB, 34 * MiB + 512 * 1024, 300 * MiB, 210 * MiB}};
+  TfrmMainCorvane& w = Start();
+  ASSERT_TRUE(RefreshTimer().Fire());
+  w.mniCopy->trigger();
+  EXPECT_EQ(outside.clipboard.text,
+            "Physical:  35328 Kb of 130048 Kb \r\n"
+            "Pagefile:  215040 Kb of 307200 Kb \r\n"
+            "Total:  250368 Kb of 437248 Kb ");
+  EXPECT_TRUE(boxes.empty());
+
+  for (QAction* clear : {w.mniClear, w.ClearClipboard1}) {
+    outside.clipboard.text = "something";
+    clear->trigger();
+    EXPECT_EQ(outside.clipboard.text, "");
+  }
+}
+
+TEST_F(MainWindowTest, ClipboardHeldElsewhereIsReportedAndKeepsItsText) {
+  TfrmMainCorvane& w = Start();
+  outside.clipboard.text = "theirs";
+  outside.clipboard.failing = true;
+  for (QAction* command : {w.mniCopy, w.mniClear, w.ClearClipboard1}) {
+    boxes.clear();
+    command->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "Cannot open clipboard.");
+    EXPECT_EQ(outside.clipboard.text, "theirs");
+  }
+}
+
+}  // namespace
