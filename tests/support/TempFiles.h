@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,3 +41,8 @@ class ScopedEnv {
 // up for a child that could not run it). With unprivileged, a child running as root
 // first becomes the user "nobody" (65534), so file permissions really refuse.
 int RunInChild(const std::function<int()>& body, bool unprivileged = false);
+
+// The same in two steps, for children that must run at the same time: StartChild
+// returns the child's pid (or -1), WaitForChild its result.
+pid_t StartChild(const std::function<int()>& body, bool unprivileged = false);
+int WaitForChild(pid_t pid);
