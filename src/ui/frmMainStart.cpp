@@ -38,7 +38,7 @@ TCorvane& TfrmMainCorvane::Eng() const {
 }
 
 void TfrmMainCorvane::FormCreate(QObject*) {
-  IniDir = QDir::currentPath().toStdString();
+  IniDir = MainSettingsDir();
   IsMinimized = false;
   ExitAfter = false;
   PassesLeft = 1;
