@@ -126,10 +126,18 @@ bool ForFirstSection(std::string_view text, std::string_view section, Visit visi
   return inside;
 }
 
+// The line ending of the text's first line; a text whose one line ends in a lone CR
+// is taken for a CRLF text that lost its last LF.
 std::string_view LineEnding(std::string_view text) {
   const std::size_t nl = text.find('\n');
-  if (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') return "\r\n";
-  return "\n";
+  if (nl == std::string_view::npos) return text.ends_with('\r') ? "\r\n" : "\n";
+  return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// What ends the last line of a text so that more lines can follow it.
+std::string_view LineCompletion(std::string_view text, std::string_view eol) {
+  if (text.ends_with('\n')) return "";
+  return text.ends_with('\r') ? "\n" : eol;
 }
 
 bool HasLineBreak(std::string_view s) {
@@ -245,7 +253,7 @@ std::string WithValues(std::string_view text, const std::vector<Entry>& entries)
     if (!lines.empty()) {
       out.append(text.substr(copied, lastEntry.end - copied));
       copied = lastEntry.end;
-      if (lastEntry.end == lastEntry.contentEnd) out.append(eol);  // the file's last line had no ending
+      out.append(LineCompletion(out, eol));  // the file's last line may have had no ending
       out.append(lines);
     }
     current = nullptr;
@@ -288,7 +296,7 @@ std::string WithValues(std::string_view text, const std::vector<Entry>& entries)
     if (s.seen) continue;
     if (!out.empty()) {
       const bool blankBefore = LastLineIsBlank(out);
-      if (out.back() != '\n') out.append(eol);
+      out.append(LineCompletion(out, eol));
       if (!blankBefore) out.append(eol);  // a blank line between sections
     }
     out.append("[").append(s.name).append("]").append(eol);

@@ -107,6 +107,9 @@ TEST(ProfileParser, WritesKeepEverythingElseByteForByte) {
       {"[a]\nx=1", "s", "k", "v", "[a]\nx=1\n\n[s]\nk=v\n"},
       {"[a]\n\n", "s", "k", "v", "[a]\n\n[s]\nk=v\n"},
       {"", "s", "k", "v", "[s]\nk=v\n"},
+      // A text whose one line ends in a lone CR is a CRLF text that lost its last LF.
+      {"; top\r", "s", "k", "v", "; top\r\n\r\n[s]\r\nk=v\r\n"},
+      {"[a]\r", "a", "k", "v", "[a]\r\nk=v\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.text) + " [" + c.section + "] " + c.key + "=" + c.value);
@@ -184,6 +187,8 @@ TEST(ProfileParser, ManyKeysAtOnceMatchOneByOne) {
       "[a]\n\n",
       "[d]\n[b]\nplain line",
       "[c]\r\nx=0\r",
+      "; note\r",
+      "[b]\r",
       "   ",
   };
   for (const Entries& entries : {settings, mixed}) {
