@@ -30,15 +30,14 @@ std::vector<std::string> SectionKeys(std::string_view text, std::string_view sec
 
 // Whether the names and value can be written so that a later read gives them back:
 // no line breaks, a key that is not empty, holds no "=" and does not start with "["
-// or ";", a section name without "]". Names and value are taken trimmed. A value that
-// would lose a pair of quotes on reading is written inside one more pair of double
-// quotes, so it reads back as it was.
+// or ";", a section name without "]". Names and value are taken trimmed.
 bool CanStore(std::string_view section, std::string_view key, std::string_view value);
 
 // The text with the key set: an existing value is replaced in place, a new key goes
 // after the last entry of its section, a new section to the end of the text. New
-// lines get the line ending the text already uses (LF for a text without one).
-// Requires CanStore.
+// lines get the line ending the text already uses (LF for a text without one). A
+// value that would lose a pair of quotes on reading is written inside one more pair
+// of double quotes, so it reads back as it was. Requires CanStore.
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value);
 
