@@ -1,8 +1,10 @@
 // Profile texts and whole numbers from arbitrary bytes: nothing may crash, hang or
-// read outside the input, and a value written into any text reads back as written
-// while every other key of its section keeps its value.
+// read outside the input, a value written into any text reads back as written while
+// every other key of its section keeps its value, and keys set in one pass give the
+// text that setting them one by one gives.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ProfileParser.h"
 #include "platform/WholeNumber.h"
@@ -20,9 +23,11 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
+
 std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -60,9 +65,26 @@ void CheckConversion(const std::string& text) {
   try {
     got = StrToInt(text);
   } catch (const EConvertError& e) {
-    // what() is a C string: a NUL in the text ends the message there.
-    const std::string message = "'" + text + "' is not a valid integer value";
-    Check(std::string(e.what()) == message.c_str());
+    const std::string what = e.what();
+    if (text.size() <= 64) {
+      // what() is a C string: a NUL in the text ends the message there.
+      const std::string message = "'" + text + "' is not a valid integer value";
+      Check(what == message.c_str());
+    } else if (text.find('\0') == std::string::npos) {
+      // A long text shows 64 characters of its start and "..."; the cut never splits a
+      // character, which the unit tests check on chosen texts.
+      const std::string_view tail = "' is not a valid integer value";
+      Check(what.size() > tail.size() + 1 && what.front() == '\'' && what.ends_with(tail));
+      std::string_view shown(what);
+      shown = shown.substr(1, shown.size() - 1 - tail.size());
+      if (shown != text) {
+        Check(shown.ends_with("..."));
+        shown.remove_suffix(3);
+        Check(shown.size() >= 64 && shown.size() <= 4 * 64 && text.starts_with(shown));
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
+        Check(!ascii || shown.size() == 64);
+      }
+    }
   }
   Check(got == Expected(text));
 }
@@ -74,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string section = in.ConsumeRandomLengthString(16);
   const std::string key = in.ConsumeRandomLengthString(16);
   const std::string value = in.ConsumeRandomLengthString(32);
+  const std::string section2 = in.ConsumeRandomLengthString(16);
+  const std::string key2 = in.ConsumeRandomLengthString(16);
+  const std::string value2 = in.ConsumeRandomLengthString(32);
   const std::string text = in.ConsumeRemainingBytesAsString();
 
   CheckConversion(key);
@@ -100,5 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       same = std::tolower(static_cast<unsigned char>(a[i])) == std::tolower(static_cast<unsigned char>(b[i]));
     if (!same) Check(profile::FindValue(written, section, other) == profile::FindValue(text, section, other));
   }
+
+  if (!profile::CanStore(section2, key2, value2)) return 0;
+  const std::vector<profile::Entry> entries = {{section, key, value}, {section2, key2, value2},
+                                               {section, key2, value}};
+  std::string oneByOne = text;
+  for (const profile::Entry& e : entries) oneByOne = profile::WithValue(oneByOne, e.Section, e.Key, e.Value);
+  Check(profile::WithValues(text, entries) == oneByOne);
   return 0;
 }

@@ -64,7 +64,15 @@ std::optional<Node> FindChild(std::span<const std::uint8_t> block, const Node& p
   std::size_t at = parent.childrenStart;
   while (at < parent.end && parent.end - at >= kHeaderSize) {
     const auto child = ReadNode(block, at, parent.end);
-    if (!child) return std::nullopt;
+    if (!child) {
+      // A broken child whose own length keeps it inside its parent is stepped over,
+      // so the siblings after it still count; without a sane length there is no
+      // telling where the next one starts.
+      const std::size_t length = ReadWord(block, at);
+      if (length < kHeaderSize || length > parent.end - at) return std::nullopt;
+      at = Align4(at + length);
+      continue;
+    }
     if (KeyIs(block, *child, name)) return child;
     at = Align4(child->end);
   }

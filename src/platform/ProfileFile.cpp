@@ -1,15 +1,26 @@
 #include "platform/ProfileFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
-
-#include "platform/ProfileParser.h"
+#include <chrono>
+#include <climits>
+#include <deque>
+#include <thread>
 
 namespace {
+
+// A legitimate writer holds the lock for one replacement of the file; one that holds
+// it longer than this is taken for a stuck or hostile one, and the write is refused
+// rather than left waiting at the program's end.
+constexpr auto kLockWait = std::chrono::seconds(10);
+constexpr int kMaxLinks = 40;  // the kernel's own limit on links in one walk
 
 struct FileText {
   bool exists = false;
@@ -18,16 +29,16 @@ struct FileText {
   std::string text;
 };
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+int OpenRetrying(int dirFd, const char* path, int flags, mode_t mode = 0) {
   int fd;
-  do fd = ::open(path, flags, mode);
+  do fd = ::openat(dirFd, path, flags, mode);
   while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-FileText ReadText(const std::string& path) {
+FileText ReadTextAt(int dirFd, const std::string& path, int extraFlags) {
   FileText file;
-  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenRetrying(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
   if (fd < 0) {
     file.exists = errno != ENOENT && errno != ENOTDIR;
     return file;
@@ -63,43 +74,165 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Puts text in place of target: written and synced to a temporary file in the same
-// folder, then renamed over the target, so the target is always either whole old or
-// whole new. Returns false, with no temporary left behind, when anything is refused.
-bool ReplaceAtomically(const std::filesystem::path& target, std::string_view text,
-                       const struct stat* previous) {
-  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    // A hidden name beside the target: "<dir>/.<name>.<pid>.<attempt>.tmp".
-    temp = (dir / ".").string();
-    temp.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-    temp.append(".").append(std::to_string(attempt)).append(".tmp");
-    fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
+// Where a write lands: the folder and the file's name in it.
+struct Target {
+  std::string dir;
+  std::string name;
+};
 
-  bool ok = true;
-  if (previous != nullptr) {
-    // The new file takes the place of the old one, so it takes its access rights too.
-    ok = ::fchmod(fd, previous->st_mode & 07777) == 0;
-    // Only root may give a file away; anyone else keeps the copy as their own.
-    [[maybe_unused]] const int given = ::fchown(fd, previous->st_uid, previous->st_gid);
-  }
-  ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+// The kernel's protected_symlinks rule: in a sticky folder that everyone may write
+// to, a link is followed only when it is the follower's own or the folder owner's.
+bool MayFollow(const struct stat& link, const std::string& dir) {
+  struct stat folder {};
+  if (::stat(dir.c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-// A link is followed, so the file it points to is rewritten and the link stays.
-std::filesystem::path Resolved(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path target = std::filesystem::canonical(path, ec);
-  return ec ? std::filesystem::path(path) : target;
+std::optional<std::string> LinkText(const std::string& path) {
+  std::string text(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+// Walks the path name by name as the kernel does, following each link only where
+// protected_symlinks would, and never through a link whose target is missing: a
+// dangling link must not silently become a regular file. Only the last name of the
+// path as given may be missing (the file is then created). Paths stay bytes.
+std::optional<Target> ResolveForWrite(const std::string& path) {
+  struct Name {
+    std::string text;
+    bool fromLink;
+  };
+  std::deque<Name> rest;
+  const auto push = [&](std::string_view p, bool fromLink) {
+    std::deque<Name> names;
+    for (std::size_t at = 0; at < p.size();) {
+      const std::size_t slash = std::min(p.find('/', at), p.size());
+      if (slash > at) names.push_back({std::string(p.substr(at, slash - at)), fromLink});
+      at = slash + 1;
+    }
+    rest.insert(rest.begin(), names.begin(), names.end());
+  };
+  push(path, false);
+  std::string dir = path.starts_with('/') ? "" : ".";  // "" stands for the root
+  const auto dirPath = [&] { return dir.empty() ? std::string("/") : dir; };
+
+  for (int links = 0; !rest.empty();) {
+    const Name name = rest.front();
+    rest.pop_front();
+    if (name.text == "." || name.text == "..") {
+      if (rest.empty()) return std::nullopt;  // a folder, not a file
+      if (name.text == "..") dir += "/..";    // every link before it is resolved already
+      continue;
+    }
+    const std::string here = dir + "/" + name.text;
+    struct stat st {};
+    if (::lstat(here.c_str(), &st) != 0) {
+      if (errno == ENOENT && rest.empty() && !name.fromLink) return Target{dirPath(), name.text};
+      return std::nullopt;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMaxLinks || !MayFollow(st, dirPath())) return std::nullopt;
+      const std::optional<std::string> to = LinkText(here);
+      if (!to) return std::nullopt;
+      if (to->starts_with('/')) dir.clear();
+      push(*to, true);
+      continue;
+    }
+    if (rest.empty()) return Target{dirPath(), name.text};
+    dir = here;
+  }
+  return std::nullopt;
+}
+
+// The write lock, taken on the folder and not on the file: every write puts a new
+// file (a new inode) in place, so a writer waiting on the file's lock would get it on
+// an inode that is no longer the file, and a missing file has nothing to lock at all.
+// The folder stays the same object through every replacement. Where the file system
+// has no such locks (flock fails for another reason than a holder), the write goes on
+// without: the rename still keeps every file whole.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir)
+      : fd_(OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::close(fd_);
+        fd_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the only descriptor lets the lock go
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // The folder, locked; -1 when it cannot be opened or someone else holds it.
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// ".<name>.<pid>.<n>.tmp": hidden, beside the file, and telling whose it is.
+std::string TemporaryName(const std::string& name, pid_t pid, int n) {
+  return "." + name + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+}
+
+// The writer's pid in a temporary name of this file, or 0 for any other name.
+pid_t TemporaryOwner(std::string_view entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (!entry.starts_with(prefix) || !entry.ends_with(".tmp")) return 0;
+  entry = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
+  const std::size_t dot = entry.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == entry.size()) return 0;
+  long long pid = 0;
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    if (i == dot) continue;
+    if (entry[i] < '0' || entry[i] > '9') return 0;
+    if (i < dot && (pid = pid * 10 + (entry[i] - '0')) > INT_MAX) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporaries that writers of this file left when they were killed: only
+// those of a process that no longer runs, and only regular files of this user. Runs
+// under the lock, so no live writer is half-way through one of its own.
+void RemoveStaleTemporaries(int dirFd, const std::string& name) {
+  const int listFd = OpenRetrying(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* folder = ::fdopendir(listFd);
+  if (folder == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const pid_t pid = TemporaryOwner(entry->d_name, name);
+    if (pid <= 0) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(folder);
+}
+
+mode_t NewFileMode() {
+  // The umask can only be read by setting it; Corvane's other threads create no files.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -113,20 +246,26 @@ void TProfileFile::Refuse() const {
   throw EProfileWriteError("Unable to write to " + displayName_);
 }
 
+std::string TProfileFile::ReadText() const { return ReadTextAt(AT_FDCWD, path_, 0).text; }
+
 std::string TProfileFile::ReadString(const std::string& section, const std::string& key,
                                      const std::string& defaultValue) const {
-  const FileText file = ReadText(path_);
-  return profile::FindValue(file.text, section, key).value_or(defaultValue);
+  return profile::FindValue(ReadText(), section, key).value_or(defaultValue);
 }
 
 std::vector<std::string> TProfileFile::ReadSectionKeys(const std::string& section) const {
-  return profile::SectionKeys(ReadText(path_).text, section);
+  return profile::SectionKeys(ReadText(), section);
 }
 
 void TProfileFile::WriteString(const std::string& section, const std::string& key,
                                const std::string& value) {
-  if (!profile::CanStore(section, key, value)) Refuse();
-  Rewrite([&](std::string_view text) { return profile::WithValue(text, section, key, value); });
+  WriteStrings({profile::Entry{section, key, value}});
+}
+
+void TProfileFile::WriteStrings(const std::vector<profile::Entry>& entries) {
+  for (const profile::Entry& e : entries)
+    if (!profile::CanStore(e.Section, e.Key, e.Value)) Refuse();
+  Rewrite([&](std::string_view text) { return profile::WithValues(text, entries); });
 }
 
 void TProfileFile::EraseSection(const std::string& section) {
@@ -134,23 +273,59 @@ void TProfileFile::EraseSection(const std::string& section) {
 }
 
 void TProfileFile::Rewrite(const Change& change) {
-  const std::filesystem::path target = Resolved(path_);
-  const FileText file = ReadText(target.string());
+  const std::optional<Target> target = ResolveForWrite(path_);
+  if (!target) Refuse();
+  const FolderLock lock(target->dir);
+  const int dirFd = lock.Fd();
+  if (dirFd < 0) Refuse();
+  RemoveStaleTemporaries(dirFd, target->name);
+
+  const char* name = target->name.c_str();
+  // Not through a link put in the file's place since the walk.
+  const FileText file = ReadTextAt(dirFd, target->name, O_NOFOLLOW);
   if (file.exists) {
     // A file that cannot be read whole would lose its other lines; a read-only one is
     // refused as the system refuses it, although renaming over it would succeed.
-    if (!file.readable || ::access(target.c_str(), W_OK) != 0) Refuse();
+    if (!file.readable || ::faccessat(dirFd, name, W_OK, AT_EACCESS) != 0) Refuse();
   }
   const std::optional<std::string> text = change(file.text);
   if (!text) return;
-  if (!ReplaceAtomically(target, *text, file.exists ? &file.info : nullptr)) Refuse();
+
+  // The copy is private from its first moment; it gets the file's access rights only
+  // once it holds the whole text.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = TemporaryName(target->name, ::getpid(), attempt);
+    fd = OpenRetrying(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) Refuse();
+  }
+  if (fd < 0) Refuse();
+  if (AfterTemporaryCreated) AfterTemporaryCreated(target->dir + "/" + temp);
+
+  bool ok = WriteAll(fd, *text);
+  if (file.exists) {
+    // Only root may give a file away; anyone else keeps the copy as their own. The
+    // owner goes first, as a change of owner clears the set-id bits.
+    [[maybe_unused]] const int given = ::fchown(fd, file.info.st_uid, file.info.st_gid);
+    ok = ok && ::fchmod(fd, file.info.st_mode & 07777) == 0;
+  } else {
+    ok = ok && ::fchmod(fd, NewFileMode()) == 0;
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::renameat(dirFd, temp.c_str(), dirFd, name) == 0;
+  if (!ok) {
+    ::unlinkat(dirFd, temp.c_str(), 0);
+    Refuse();
+  }
 }
 
 void TProfileFile::Flush() {
   // Every write is already in its file; syncing the folder makes the renames last too.
-  const std::filesystem::path target = Resolved(path_);
-  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-  const int fd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::optional<Target> target = ResolveForWrite(path_);
+  if (!target) return;
+  const int fd = OpenRetrying(AT_FDCWD, target->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ProfileParser.h"
+
 // A refused write: "Unable to write to <file name>".
 class EProfileWriteError : public std::runtime_error {
  public:
@@ -13,13 +15,19 @@ class EProfileWriteError : public std::runtime_error {
 };
 
 // An INI file with Windows profile-file semantics: section and key names match
-// without regard to case, blanks around names and values are trimmed, a missing
-// file, section or key gives the default, a value is replaced in place, a new key
-// goes to the end of its section and a new section to the end of the file. Every
-// write reaches the disk atomically (temporary file in the same folder + rename);
-// an existing file keeps its line endings, comments and order. A write that the file
-// cannot hold (a line break, or a key that would read back as something else) is
-// refused like one the system refuses. Nothing is kept open between calls.
+// without regard to case, blanks around names and values are trimmed, matching quotes
+// around a value are dropped on reading, a missing file, section or key gives the
+// default, a value is replaced in place, a new key goes to the end of its section and
+// a new section to the end of the file. An existing file keeps its line endings,
+// comments and order. Nothing is kept open between calls.
+//
+// Every write replaces the file whole: a private temporary copy in the same folder,
+// synced, then renamed over it, under a lock that all writers of the folder take, so
+// a writer killed at any moment leaves the old file or the new one and two writers
+// never lose each other's keys. A link is followed only where the kernel's
+// protected_symlinks rule would follow it; a planted or dangling link is refused. A
+// write that the file cannot hold (a line break, or a key that would read back as
+// something else) is refused like one the system refuses.
 class TProfileFile {
  public:
   explicit TProfileFile(std::string path);
@@ -29,14 +37,23 @@ class TProfileFile {
   const std::string& FileName() const { return path_; }
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
+  // The whole text, for many lookups with one read; empty when the file is missing
+  // or cannot be read.
+  std::string ReadText() const;
   // Creates or replaces the key (and the file and section as needed).
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // Sets every entry in one replacement of the file: all of them or, refused, none.
+  void WriteStrings(const std::vector<profile::Entry>& entries);
   // Removes the section header and all its keys.
   void EraseSection(const std::string& section);
   // The names of the section's keys in file order; empty when it is missing.
   std::vector<std::string> ReadSectionKeys(const std::string& section) const;
   // Makes sure everything written is on disk.
   void Flush();
+
+  // Called with the temporary copy's path as soon as it exists, before anything is
+  // written into it: lets tests look at it as another user would.
+  std::function<void(const std::string& temporaryPath)> AfterTemporaryCreated;
 
  private:
   using Change = std::function<std::optional<std::string>(std::string_view)>;

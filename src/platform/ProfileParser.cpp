@@ -1,17 +1,35 @@
 #include "platform/ProfileParser.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace profile {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// Ctrl-Z ends a DOS text file; editors of that age leave it behind the last value.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\x1A'; }
 
 std::string_view Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
+}
+
+bool IsQuoted(std::string_view s) {
+  return s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front();
+}
+
+// The value as read: trimmed, and without one pair of matching quotes around it.
+std::string_view Unquoted(std::string_view s) { return IsQuoted(s) ? s.substr(1, s.size() - 2) : s; }
+
+// The value as written: trimmed, and put in one more pair of quotes when reading
+// would otherwise take its own quotes off.
+std::string Stored(std::string_view value) {
+  value = Trim(value);
+  if (!IsQuoted(value)) return std::string(value);
+  std::string quoted = "\"";
+  return quoted.append(value).append("\"");
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -108,10 +126,18 @@ bool ForFirstSection(std::string_view text, std::string_view section, Visit visi
   return inside;
 }
 
+// The line ending of the text's first line; a text whose one line ends in a lone CR
+// is taken for a CRLF text that lost its last LF.
 std::string_view LineEnding(std::string_view text) {
   const std::size_t nl = text.find('\n');
-  if (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') return "\r\n";
-  return "\n";
+  if (nl == std::string_view::npos) return text.ends_with('\r') ? "\r\n" : "\n";
+  return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// What ends the last line of a text so that more lines can follow it.
+std::string_view LineCompletion(std::string_view text, std::string_view eol) {
+  if (text.ends_with('\n')) return "";
+  return text.ends_with('\r') ? "\n" : eol;
 }
 
 bool HasLineBreak(std::string_view s) {
@@ -127,7 +153,7 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
   std::optional<std::string> found;
   ForFirstSection(text, section, [&](const Line& line) {
     if (line.kind == Kind::Entry && SameName(line.name, key)) {
-      found = std::string(line.value);
+      found = std::string(Unquoted(line.value));
       return false;
     }
     return true;
@@ -160,53 +186,122 @@ bool CanStore(std::string_view section, std::string_view key, std::string_view v
 
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
-  section = Trim(section);
-  key = Trim(key);
-  value = Trim(value);
-  const std::string_view eol = LineEnding(text);
+  return WithValues(text, {Entry{std::string(section), std::string(key), std::string(value)}});
+}
 
-  bool replaced = false;
-  Line replacedLine, lastEntry;  // lastEntry: the section's last line that is not blank or comment
-  const bool found = ForFirstSection(text, section, [&](const Line& line) {
-    if (line.kind == Kind::Entry && SameName(line.name, key)) {
-      replacedLine = line;
-      replaced = true;
-      return false;
-    }
-    if (line.kind != Kind::Blank && line.kind != Kind::Comment) lastEntry = line;
-    return true;
-  });
+namespace {
+
+struct WantedKey {
+  std::string_view name;  // the first spelling
+  std::string stored;     // the last value, as written
+  bool placed = false;
+};
+
+struct WantedSection {
+  std::string_view name;
+  std::vector<WantedKey> keys;
+  bool seen = false;  // its first section was reached; later ones are left alone
+};
+
+// The entries grouped by section and key, names trimmed, in order of first mention.
+std::vector<WantedSection> Group(const std::vector<Entry>& entries) {
+  std::vector<WantedSection> sections;
+  for (const Entry& e : entries) {
+    const std::string_view sectionName = Trim(e.Section), keyName = Trim(e.Key);
+    auto s = std::find_if(sections.begin(), sections.end(),
+                          [&](const WantedSection& w) { return SameName(w.name, sectionName); });
+    if (s == sections.end()) s = sections.insert(sections.end(), WantedSection{sectionName, {}, false});
+    auto k = std::find_if(s->keys.begin(), s->keys.end(),
+                          [&](const WantedKey& w) { return SameName(w.name, keyName); });
+    if (k == s->keys.end()) k = s->keys.insert(s->keys.end(), WantedKey{keyName, {}, false});
+    k->stored = Stored(e.Value);
+  }
+  return sections;
+}
+
+// Whether the text's last line holds nothing but blanks.
+bool LastLineIsBlank(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const std::size_t nl = text.rfind('\n');
+  std::string_view last = nl == std::string_view::npos ? text : text.substr(nl + 1);
+  if (nl == std::string_view::npos && last.substr(0, 3) == "\xEF\xBB\xBF") last.remove_prefix(3);
+  return Trim(last).empty();
+}
+
+}  // namespace
+
+std::string WithValues(std::string_view text, const std::vector<Entry>& entries) {
+  const std::string_view eol = LineEnding(text);
+  std::vector<WantedSection> sections = Group(entries);
 
   std::string out;
-  if (replaced) {
-    out.reserve(text.size() + value.size());
-    out.append(text.substr(0, replacedLine.valueBegin));
-    out.append(value);
-    out.append(text.substr(replacedLine.contentEnd));
-    return out;
-  }
+  std::size_t extra = 0;
+  for (const Entry& e : entries) extra += e.Section.size() + e.Key.size() + e.Value.size() + 8;
+  out.reserve(text.size() + extra);
+  std::size_t copied = 0;  // text before this offset is already in out
 
-  std::string newLine;
-  newLine.append(key).append("=").append(value).append(eol);
-  out.reserve(text.size() + newLine.size() + section.size() + 8);
-  if (found) {
-    out.append(text.substr(0, lastEntry.end));
-    if (lastEntry.end == lastEntry.contentEnd) out.append(eol);  // the file's last line had no ending
-    out.append(newLine);
-    out.append(text.substr(lastEntry.end));
-    return out;
-  }
+  WantedSection* current = nullptr;
+  Line lastEntry;  // the current section's last line that is not blank or comment
+  const auto addMissingKeys = [&] {
+    if (current == nullptr) return;
+    std::string lines;
+    for (WantedKey& k : current->keys) {
+      if (k.placed) continue;
+      lines.append(k.name).append("=").append(k.stored).append(eol);
+      k.placed = true;
+    }
+    if (!lines.empty()) {
+      out.append(text.substr(copied, lastEntry.end - copied));
+      copied = lastEntry.end;
+      out.append(LineCompletion(out, eol));  // the file's last line may have had no ending
+      out.append(lines);
+    }
+    current = nullptr;
+  };
 
-  out.append(text);
-  if (!text.empty()) {
-    if (text.back() != '\n') out.append(eol);
-    Line last;
-    LineReader reader(text);
-    for (Line line; reader.Next(line);) last = line;
-    if (last.kind != Kind::Blank) out.append(eol);  // a blank line between sections
+  LineReader reader(text);
+  for (Line line; reader.Next(line);) {
+    if (line.kind == Kind::Header) {
+      addMissingKeys();
+      for (WantedSection& s : sections) {
+        if (!s.seen && SameName(s.name, line.name)) {
+          s.seen = true;
+          current = &s;
+          lastEntry = line;
+          break;
+        }
+      }
+      continue;
+    }
+    if (current == nullptr) continue;
+    if (line.kind == Kind::Entry) {
+      for (WantedKey& k : current->keys) {
+        if (!k.placed && SameName(k.name, line.name)) {
+          // Replaced in place: the key's spelling, the blanks before the value and the
+          // line ending stay; what followed the old value goes.
+          out.append(text.substr(copied, line.valueBegin - copied));
+          out.append(k.stored);
+          copied = line.contentEnd;
+          k.placed = true;
+          break;
+        }
+      }
+    }
+    if (line.kind != Kind::Blank && line.kind != Kind::Comment) lastEntry = line;
   }
-  out.append("[").append(section).append("]").append(eol);
-  out.append(newLine);
+  addMissingKeys();
+  out.append(text.substr(copied));
+
+  for (WantedSection& s : sections) {
+    if (s.seen) continue;
+    if (!out.empty()) {
+      const bool blankBefore = LastLineIsBlank(out);
+      out.append(LineCompletion(out, eol));
+      if (!blankBefore) out.append(eol);  // a blank line between sections
+    }
+    out.append("[").append(s.name).append("]").append(eol);
+    for (const WantedKey& k : s.keys) out.append(k.name).append("=").append(k.stored).append(eol);
+  }
   return out;
 }
 

@@ -10,10 +10,16 @@
 // The format: "[name]" opens a section (a first "]" ends the name, what follows it is
 // ignored); "key=value" lines belong to the section above them; lines starting with
 // ";" are comments. Names compare without regard to ASCII case, and blanks (spaces,
-// tabs) around names and values do not count. When a section or key occurs twice,
-// the first one is the one read and written. Lines are ended by LF or CRLF; lines
-// that are not touched keep their bytes exactly.
+// tabs, and Ctrl-Z, the DOS end-of-file mark) around names and values do not count. A
+// value enclosed in a matching pair of double or single quotes reads without them.
+// When a section or key occurs twice, the first one is the one read and written.
+// Lines are ended by LF or CRLF; lines that are not touched keep their bytes exactly.
 namespace profile {
+
+// One key to set, for writes of several keys at once.
+struct Entry {
+  std::string Section, Key, Value;
+};
 
 // The value of the key, or nothing when the section or key is missing.
 std::optional<std::string> FindValue(std::string_view text, std::string_view section,
@@ -29,10 +35,16 @@ bool CanStore(std::string_view section, std::string_view key, std::string_view v
 
 // The text with the key set: an existing value is replaced in place, a new key goes
 // after the last entry of its section, a new section to the end of the text. New
-// lines get the line ending the text already uses (LF for a text without one).
-// Requires CanStore.
+// lines get the line ending the text already uses (LF for a text without one). A
+// value that would lose a pair of quotes on reading is written inside one more pair
+// of double quotes, so it reads back as it was. Requires CanStore.
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value);
+
+// The text with every entry set in one pass, the same as setting them one after the
+// other with WithValue: a key named twice keeps its first place and its last value.
+// Requires CanStore for each entry.
+std::string WithValues(std::string_view text, const std::vector<Entry>& entries);
 
 // The text without every section of that name (header, keys, comments, up to the next
 // header); nothing when no such section exists.

@@ -4,8 +4,36 @@
 
 namespace {
 
+// A message shows this many characters of the text at most: a value of megabytes
+// would otherwise be copied into every message and error box that shows it.
+constexpr std::size_t kShownChars = 64;
+
+// The length of the UTF-8 character at i; a byte that starts no whole character
+// counts as one of its own.
+std::size_t CharLength(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (text.size() - i < length) return 1;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 1;
+  return length;
+}
+
+std::string Shown(const std::string& text) {
+  std::size_t end = 0;
+  for (std::size_t chars = 0; end < text.size(); ++chars) {
+    if (chars == kShownChars) return text.substr(0, end) + "...";
+    end += CharLength(text, end);
+  }
+  return text;
+}
+
 [[noreturn]] void Reject(const std::string& text) {
-  throw EConvertError("'" + text + "' is not a valid integer value");
+  throw EConvertError("'" + Shown(text) + "' is not a valid integer value");
 }
 
 int HexDigit(char c) {

@@ -12,5 +12,6 @@ class EConvertError : public std::runtime_error {
 // Leading blanks are skipped; then a hexadecimal number ("$", "x", "X", "0x", "0X" and
 // at most 32 bits, taken as the bit pattern) or a signed decimal number in the 32-bit
 // range. Nothing may follow. Anything else throws EConvertError with
-// "'<text>' is not a valid integer value".
+// "'<text>' is not a valid integer value", where a text of more than 64 characters
+// is shown as its first 64 (whole UTF-8 characters) followed by "...".
 std::int32_t StrToInt(const std::string& text);

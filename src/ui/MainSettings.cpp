@@ -1,5 +1,11 @@
 #include "ui/MainSettings.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
 #include "platform/ProfileFile.h"
 #include "platform/WholeNumber.h"
 
@@ -9,23 +15,39 @@ const char* YesNo(bool flag) { return flag ? "Yes" : "No"; }
 
 }  // namespace
 
+std::string MainSettingsDir() {
+  // getcwd gives the folder's bytes as they are; a name that is not UTF-8 would not
+  // survive a trip through a Unicode string.
+  std::string dir(PATH_MAX, '\0');
+  while (::getcwd(dir.data(), dir.size()) == nullptr) {
+    if (errno != ERANGE) return ".";  // the folder is gone: writes there are refused
+    dir.resize(dir.size() * 2);
+  }
+  dir.resize(std::strlen(dir.c_str()));
+  return dir;
+}
+
 std::string MainSettingsFileName(const std::string& dir) { return dir + "/corvane.ini"; }
 
 TMainSettings ReadMainSettings(const TProfileFile& ini) {
-  const std::string top = ini.ReadString("position", "Top", "-1");
-  const std::string left = ini.ReadString("position", "Left", "-1");
-  const std::string kilobytes = ini.ReadString("general", "Kilobytes", "Yes");
-  const std::string onTop = ini.ReadString("general", "On_Top", "Yes");
-  const std::string refresh = ini.ReadString("general", "Refresh", "1000");
-  const std::string gradient = ini.ReadString("general", "Gradient", "Yes");
-  const std::string minToTray = ini.ReadString("general", "MinToTray", "No");
-  const std::string clearClip = ini.ReadString("general", "ClearClip", "No");
-  const std::string maximum = ini.ReadString("optimization", "Maximum", "No");
-  const std::string toFree = ini.ReadString("optimization", "To_Free", "90");
-  const std::string force = ini.ReadString("optimization", "Force", "Yes");
-  const std::string showPhysical = ini.ReadString("history", "Show_Physical", "Yes");
-  const std::string showVirtual = ini.ReadString("history", "Show_Virtual", "No");
-  const std::string historyOn = ini.ReadString("history", "History_On", "Yes");
+  const std::string text = ini.ReadText();
+  const auto read = [&](const char* section, const char* key, const char* defaultValue) {
+    return profile::FindValue(text, section, key).value_or(defaultValue);
+  };
+  const std::string top = read("position", "Top", "-1");
+  const std::string left = read("position", "Left", "-1");
+  const std::string kilobytes = read("general", "Kilobytes", "Yes");
+  const std::string onTop = read("general", "On_Top", "Yes");
+  const std::string refresh = read("general", "Refresh", "1000");
+  const std::string gradient = read("general", "Gradient", "Yes");
+  const std::string minToTray = read("general", "MinToTray", "No");
+  const std::string clearClip = read("general", "ClearClip", "No");
+  const std::string maximum = read("optimization", "Maximum", "No");
+  const std::string toFree = read("optimization", "To_Free", "90");
+  const std::string force = read("optimization", "Force", "Yes");
+  const std::string showPhysical = read("history", "Show_Physical", "Yes");
+  const std::string showVirtual = read("history", "Show_Virtual", "No");
+  const std::string historyOn = read("history", "History_On", "Yes");
 
   TMainSettings s;
   try {
@@ -53,18 +75,20 @@ TMainSettings ReadMainSettings(const TProfileFile& ini) {
 }
 
 void WriteMainSettings(TProfileFile& ini, const TMainSettings& s) {
-  ini.WriteString("position", "Top", std::to_string(s.Top));
-  ini.WriteString("position", "Left", std::to_string(s.Left));
-  ini.WriteString("general", "Kilobytes", YesNo(s.Kilobytes));
-  ini.WriteString("general", "On_Top", YesNo(s.OnTop));
-  ini.WriteString("general", "Refresh", std::to_string(static_cast<std::uint32_t>(s.Refresh)));
-  ini.WriteString("general", "Gradient", YesNo(s.Gradient));
-  ini.WriteString("general", "MinToTray", YesNo(s.MinToTray));
-  ini.WriteString("general", "ClearClip", YesNo(s.ClearClip));
-  ini.WriteString("optimization", "Maximum", YesNo(s.Maximum));
-  ini.WriteString("optimization", "Force", YesNo(s.Force));
-  ini.WriteString("optimization", "To_Free", std::to_string(s.ToFree));
-  ini.WriteString("history", "Show_Physical", YesNo(s.ShowPhysical));
-  ini.WriteString("history", "Show_Virtual", YesNo(s.ShowVirtual));
-  ini.WriteString("history", "History_On", YesNo(s.HistoryOn));
+  ini.WriteStrings({
+      {"position", "Top", std::to_string(s.Top)},
+      {"position", "Left", std::to_string(s.Left)},
+      {"general", "Kilobytes", YesNo(s.Kilobytes)},
+      {"general", "On_Top", YesNo(s.OnTop)},
+      {"general", "Refresh", std::to_string(static_cast<std::uint32_t>(s.Refresh))},
+      {"general", "Gradient", YesNo(s.Gradient)},
+      {"general", "MinToTray", YesNo(s.MinToTray)},
+      {"general", "ClearClip", YesNo(s.ClearClip)},
+      {"optimization", "Maximum", YesNo(s.Maximum)},
+      {"optimization", "Force", YesNo(s.Force)},
+      {"optimization", "To_Free", std::to_string(s.ToFree)},
+      {"history", "Show_Physical", YesNo(s.ShowPhysical)},
+      {"history", "Show_Virtual", YesNo(s.ShowVirtual)},
+      {"history", "History_On", YesNo(s.HistoryOn)},
+  });
 }

@@ -20,16 +20,21 @@ struct TMainSettings {
   bool ShowPhysical = true;
   bool ShowVirtual = false;
   bool HistoryOn = true;
+
+  bool operator==(const TMainSettings&) const = default;
 };
+
+// The folder of the settings file: the current directory, as the system's bytes.
+std::string MainSettingsDir();
 
 // The settings file in the folder dir, named by plain concatenation.
 std::string MainSettingsFileName(const std::string& dir);
 
-// Reads every key with its default. Only the exact text "Yes" sets a flag. If any of
+// Reads every key with its default, from one read of the file. Only the exact text "Yes" sets a flag. If any of
 // Top, Left, Refresh and To_Free is not a whole number, all four take -1, -1, 250
 // and 90. Range checks are the window's (they pick menu items and positions).
 TMainSettings ReadMainSettings(const TProfileFile& ini);
 
-// Writes the keys in the window's exit order; a refused write throws
-// EProfileWriteError and leaves the keys after it unwritten.
+// Writes the keys, in the window's exit order where they are new, as one replacement
+// of the file; a refused write throws EProfileWriteError and writes none of them.
 void WriteMainSettings(TProfileFile& ini, const TMainSettings& settings);

@@ -1,7 +1,6 @@
 // Start-up, settings file and end of the main window.
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -40,7 +39,7 @@ TCorvane& TfrmMainCorvane::Eng() const {
 }
 
 void TfrmMainCorvane::FormCreate(QObject*) {
-  IniDir = QDir::currentPath().toStdString();
+  IniDir = MainSettingsDir();
   IsMinimized = false;
   ExitAfter = false;
   PassesLeft = 1;

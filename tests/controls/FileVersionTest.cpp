@@ -91,6 +91,16 @@ std::size_t NodeAt(const Bytes& block, const std::string& key) {
   return static_cast<std::size_t>(hit - block.begin()) - 6;
 }
 
+// Reads a block from an exactly sized heap copy, so a read past its end is caught by
+// the address sanitizer.
+TFileVersion ReadExact(const Bytes& block) {
+  const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[block.size()]);
+  std::copy(block.begin(), block.end(), exact.get());
+  TFileVersion v;
+  v.ReadInfoFrom(std::span<const std::uint8_t>(exact.get(), block.size()));
+  return v;
+}
+
 }  // namespace
 
 TEST(FileVersion, NewObjectIsZeroAndEmpty) {
@@ -242,6 +252,7 @@ TEST_F(FileVersionFiles, LyingLengthsAreRefusedWithoutReadingOutside) {
        [](const TFileVersion& v) {
          EXPECT_EQ(v.InternalName, "N/A");
          EXPECT_EQ(v.FileVersionText, "1.0.2.3");
+         EXPECT_EQ(v.LegalCopyright, "(C) somebody");
        }},
       {"string node longer than its table",
        [](Bytes& b) { PutWord(b, NodeAt(b, "ProductVersion"), 0x7FFF); },
@@ -273,13 +284,52 @@ TEST_F(FileVersionFiles, LyingLengthsAreRefusedWithoutReadingOutside) {
     SCOPED_TRACE(c.name);
     Bytes block = BlockOf(FullContent());
     c.corrupt(block);
-    // An exactly sized heap copy, so a read past the end is caught by the address sanitizer.
-    const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[block.size()]);
-    std::copy(block.begin(), block.end(), exact.get());
-    TFileVersion v;
-    v.ReadInfoFrom(std::span<const std::uint8_t>(exact.get(), block.size()));
-    c.check(v);
+    c.check(ReadExact(block));
   }
+}
+
+// A broken string entry whose own length still keeps it inside its table is stepped
+// over: the entries after it are read as usual.
+TEST_F(FileVersionFiles, BrokenEntryIsSkippedAndTheNextOnesAreRead) {
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> corrupt;
+  };
+  const auto valueTooLong = [](Bytes& b, const char* key) { PutWord(b, NodeAt(b, key) + 2, 0x7FFF); };
+  const Case cases[] = {
+      {"value longer than its entry", [&](Bytes& b) { valueTooLong(b, "FileDescription"); }},
+      {"key without terminator",
+       [](Bytes& b) {
+         // The key runs on over its padding into the value, which then has no room.
+         const std::size_t terminator = NodeAt(b, "FileDescription") + 6 + 2 * 15;
+         PutWord(b, terminator, 'x');
+         PutWord(b, terminator + 2, 'y');
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes block = BlockOf(FullContent());
+    c.corrupt(block);
+    const TFileVersion v = ReadExact(block);
+    EXPECT_EQ(v.Major, 1);
+    EXPECT_EQ(v.FileDescription, "N/A");
+    EXPECT_EQ(v.FileVersionText, "1.0.2.3");
+    EXPECT_EQ(v.InternalName, "tool");
+    EXPECT_EQ(v.ProductDescription, "Tool suite");
+    EXPECT_EQ(v.LegalCopyright, "(C) somebody");
+    EXPECT_EQ(v.ProductVersion, "1.0");
+  }
+
+  // Two broken entries, each followed by good ones.
+  Bytes block = BlockOf(FullContent());
+  valueTooLong(block, "FileDescription");
+  valueTooLong(block, "InternalName");
+  const TFileVersion v = ReadExact(block);
+  EXPECT_EQ(v.FileDescription, "N/A");
+  EXPECT_EQ(v.FileVersionText, "1.0.2.3");
+  EXPECT_EQ(v.InternalName, "N/A");
+  EXPECT_EQ(v.ProductDescription, "Tool suite");
+  EXPECT_EQ(v.ProductVersion, "1.0");
 }
 
 TEST(FileVersion, ReadsTheBlockBuiltIntoTheProgram) {

@@ -44,6 +44,11 @@ TEST_F(VCacheTest, ReadsTheThreeKeys) {
       {"[vcache]\nminfilecache=-1\nchunksize=70000\n", 4294967295u, 0, 4464},
       {"[vcache]\nmaxfilecache=2147483647\nchunksize=-1\n", 0, 2147483647u, 65535},
       {"[boot]\nminfilecache=1\n[vcache]\nmaxfilecache=2\n[other]\nchunksize=3\n", 0, 2, 0},
+      // Quotes around a value and a DOS end-of-file mark behind it are no part of it.
+      {"[vcache]\r\nminfilecache=\"2048\"\r\nmaxfilecache='$1000'\r\nchunksize=\"512\"\r\n", 2048, 4096,
+       512},
+      {"[vcache]\r\nminfilecache=2048\r\nchunksize=512\x1A", 2048, 0, 512},
+      {"[vcache]\r\nchunksize=\" 512\"\r\n\x1A", 0, 0, 512},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.value_or("(no file)"));
@@ -75,9 +80,14 @@ TEST_F(VCacheTest, BadValueStopsTheReadAtItsKey) {
       {"[vcache]\nminfilecache=1\nmaxfilecache=\nchunksize=4\n", "", 1, 7, 7},
       {"[vcache]\nminfilecache=1\nmaxfilecache=2\nchunksize=2147483648\n", "2147483648", 1, 2, 7},
       {"[vcache]\nminfilecache=1\nmaxfilecache=2\nchunksize=$1FFFFFFFF\n", "$1FFFFFFFF", 1, 2, 7},
+      // A lone quote is part of the value.
+      {"[vcache]\nminfilecache=\"1\nmaxfilecache=2\nchunksize=4\n", "\"1", 7, 7, 7},
+      // 50 MB of digits: the message quotes the first 64 characters only.
+      {"[vcache]\nminfilecache=1\nmaxfilecache=" + std::string(50u << 20, '9') + "\nchunksize=4\n",
+       std::string(64, '9') + "...", 1, 7, 7},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.file.substr(0, 80));
     WriteFileBytes(SystemIni(), c.file);
     engine->MinFileCache = engine->MaxFileCache = engine->ChunkSize = 7;
     engine->MaxCacheKb = 0;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -5,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ProfileFile.h"
 #include "support/TempFiles.h"
@@ -157,6 +161,9 @@ TEST(ProfileFile, ReadOnlyFileIsRefusedAndLeftAsItWas) {
             "Unable to write to " + path)
           return 2;
         if (RefusalOf([&] { ini.EraseSection("history"); }) != "Unable to write to " + path) return 3;
+        if (RefusalOf([&] { ini.WriteStrings({{"general", "Refresh", "250"}, {"new", "k", "v"}}); }) !=
+            "Unable to write to " + path)
+          return 4;
         return 0;
       },
       true);
@@ -234,6 +241,293 @@ TEST(ProfileFile, KilledWriterLeavesAWholeFile) {
   TProfileFile ini(path);
   ini.WriteString("last", "v", "3");
   EXPECT_EQ(ini.ReadString("last", "v", ""), "3");
+}
+
+TEST(ProfileFile, ManyKeysAreWrittenAllOrNone) {
+  TempDir dir;
+  const std::string path = dir.File("corvane.ini");
+  WriteFileBytes(path, kCrlfFile);
+  TProfileFile ini(path);
+  // One entry the file cannot hold refuses the whole write, also the entries before it.
+  EXPECT_EQ(RefusalOf([&] {
+              ini.WriteStrings({{"general", "Refresh", "250"}, {"a", "k=j", "1"}, {"b", "k", "2"}});
+            }),
+            "Unable to write to " + path);
+  EXPECT_EQ(ReadFileBytes(path), kCrlfFile);
+  ini.WriteStrings({{"general", "Refresh", "250"}, {"position", "Top", "'5'"}, {"general", "On_Top", "No"}});
+  EXPECT_EQ(ReadFileBytes(path),
+            "; Corvane test file\r\n"
+            "[general]\r\n"
+            "Kilobytes = Yes\r\n"
+            "; the refresh in ms\r\n"
+            "Refresh=250\r\n"
+            "On_Top=No\r\n"
+            "\r\n"
+            "[history]\r\n"
+            "History_On=No\r\n"
+            "\r\n"
+            "[position]\r\n"
+            "Top=\"'5'\"\r\n");
+  EXPECT_EQ(ini.ReadString("position", "Top", ""), "'5'");
+  EXPECT_EQ(ListFolder(dir.Path()), "corvane.ini");
+}
+
+// A link is followed only where the kernel's protected_symlinks rule would follow it:
+// a link that another user put into a sticky folder open to everyone (as /tmp is)
+// could point the write at any file of the writer's. A link to nothing is refused
+// rather than replaced by a new regular file.
+TEST(ProfileFile, LinksAreFollowedOnlyWhereTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  struct Case {
+    const char* name;
+    // Plants the links under root (with folders "shared", 1777, and "private", 0755,
+    // holding private/secret.ini) and returns the path to write.
+    std::function<std::string(const std::string& root)> plant;
+    bool followed;
+  };
+  const auto link = [](const std::string& to, const std::string& at, uid_t owner) {
+    std::filesystem::create_symlink(to, at);
+    if (::lchown(at.c_str(), owner, owner) != 0) throw std::runtime_error("lchown " + at);
+    return at;
+  };
+  const uid_t me = ::geteuid(), other = 65534;
+  const Case cases[] = {
+      {"own link in a sticky folder",
+       [&](const std::string& r) { return link("../private/secret.ini", r + "/shared/corvane.ini", me); }, true},
+      {"another user's link in a sticky folder",
+       [&](const std::string& r) { return link("../private/secret.ini", r + "/shared/corvane.ini", other); },
+       false},
+      {"another user's link in a folder that is not shared",
+       [&](const std::string& r) { return link("secret.ini", r + "/private/corvane.ini", other); }, true},
+      {"link of the sticky folder's owner",
+       [&](const std::string& r) {
+         if (::chown((r + "/shared").c_str(), other, other) != 0) throw std::runtime_error("chown");
+         return link(r + "/private/secret.ini", r + "/shared/corvane.ini", other);
+       },
+       true},
+      {"own link to another user's link in a sticky folder",
+       [&](const std::string& r) {
+         link("../private/secret.ini", r + "/shared/planted.ini", other);
+         return link("../shared/planted.ini", r + "/private/corvane.ini", me);
+       },
+       false},
+      {"another user's link to a folder on the way",
+       [&](const std::string& r) {
+         link("../private", r + "/shared/folder", other);
+         return r + "/shared/folder/secret.ini";
+       },
+       false},
+      {"chain of own links, absolute and relative",
+       [&](const std::string& r) {
+         link("secret.ini", r + "/private/step.ini", me);
+         return link(r + "/private/step.ini", r + "/shared/corvane.ini", me);
+       },
+       true},
+      {"own dangling link", [&](const std::string& r) { return link("missing.ini", r + "/shared/corvane.ini", me); },
+       false},
+      {"dangling link in a folder that is not shared",
+       [&](const std::string& r) { return link("../private/missing.ini", r + "/private/corvane.ini", me); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    const std::string shared = root.File("shared"), priv = root.File("private");
+    const std::string secret = priv + "/secret.ini";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(priv.c_str(), 0755), 0);
+    WriteFileBytes(secret, "[a]\nk=1\n");
+    const std::string path = c.plant(root.Path());
+    const std::string before = ListFolder(shared) + " | " + ListFolder(priv);
+
+    const std::string refusal = RefusalOf([&] { TProfileFile(path).WriteString("a", "k", "2"); });
+    if (c.followed) {
+      EXPECT_EQ(refusal, "");
+      EXPECT_EQ(ReadFileBytes(secret), "[a]\nk=2\n");
+    } else {
+      EXPECT_EQ(refusal, "Unable to write to " + path);
+      EXPECT_EQ(ReadFileBytes(secret), "[a]\nk=1\n");
+    }
+    // Links stay links; nothing is created or left behind beside them.
+    EXPECT_EQ(ListFolder(shared) + " | " + ListFolder(priv), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::path(path).parent_path()) ||
+                std::filesystem::is_symlink(path));
+  }
+}
+
+// Sets the process's umask and puts the old one back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// The copy holds the file's text before it replaces the file, so nobody may read it
+// then, whatever mode the file itself ends up with.
+TEST(ProfileFile, TemporaryCopyIsPrivateFromItsFirstMoment) {
+  ScopedUmask mask(022);
+  struct Case {
+    const char* name;
+    std::optional<mode_t> existing;  // the file's mode, or no file
+    mode_t after;                    // the file's mode after the write
+  };
+  const Case cases[] = {
+      {"private file", 0600, 0600},
+      {"file readable by the group", 0640, 0640},
+      {"new file", std::nullopt, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);  // others may look into the folder
+    const std::string path = dir.File("corvane.ini");
+    if (c.existing) {
+      WriteFileBytes(path, "[a]\nsecret=1\n");
+      ASSERT_EQ(::chmod(path.c_str(), *c.existing), 0);
+    }
+    TProfileFile ini(path);
+    int seen = 0;
+    ini.AfterTemporaryCreated = [&](const std::string& temp) {
+      ++seen;
+      struct stat st {};
+      ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+      EXPECT_EQ(st.st_uid, ::geteuid());
+      // As another user: the copy cannot be opened.
+      EXPECT_EQ(RunInChild(
+                    [&] {
+                      const int fd = ::open(temp.c_str(), O_RDONLY);
+                      if (fd >= 0) return 1;
+                      return errno == EACCES ? 0 : 2;
+                    },
+                    true),
+                0);
+    };
+    ini.WriteString("a", "k", "2");
+    EXPECT_EQ(seen, 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    EXPECT_EQ(ini.ReadString("a", "k", ""), "2");
+  }
+}
+
+// Two writers that start together, each setting keys of its own: the lock makes the
+// second read what the first wrote, so neither loses the other's keys.
+TEST(ProfileFile, ConcurrentWritersKeepEachOthersKeys) {
+  TempDir dir;
+  const std::string path = dir.File("big.ini");
+  WriteFileBytes(path, BigFile("0"));
+  for (int round = 1; round <= 20; ++round) {
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> writers;
+    for (const char* section : {"one", "two"}) {
+      writers.push_back(StartChild([&] {
+        char go;
+        if (::read(gate[0], &go, 1) != 1) return 1;
+        TProfileFile(path).WriteStrings({{section, "round", std::to_string(round)},
+                                         {section, "writer", section}});
+        return 0;
+      }));
+    }
+    ASSERT_EQ(::write(gate[1], "gg", 2), 2);
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t pid : writers) ASSERT_EQ(WaitForChild(pid), 0) << "round " << round;
+    const TProfileFile ini(path);
+    ASSERT_EQ(ini.ReadString("one", "round", ""), std::to_string(round)) << "round " << round;
+    ASSERT_EQ(ini.ReadString("two", "round", ""), std::to_string(round)) << "round " << round;
+  }
+  EXPECT_EQ(ListFolder(dir.Path()), "big.ini");
+}
+
+// A writer killed at any moment leaves its temporary copy behind. The next writer of
+// the file removes such copies, but only those of a process that no longer runs and
+// only regular files of its own user: anything else may be another writer's work or
+// not a copy at all.
+TEST(ProfileFile, NextWriterRemovesOnlyTheCopiesOfDeadWriters) {
+  TempDir dir;
+  const std::string path = dir.File("corvane.ini");
+  WriteFileBytes(path, "[a]\nk=1\n");
+
+  // A writer killed right after creating its copy: the file is as it was.
+  const int killed = RunInChild([&] {
+    TProfileFile ini(path);
+    ini.AfterTemporaryCreated = [](const std::string&) { ::raise(SIGKILL); };
+    ini.WriteString("a", "k", "2");
+    return 0;
+  });
+  ASSERT_EQ(killed, 104);  // ended by the signal
+  EXPECT_EQ(ReadFileBytes(path), "[a]\nk=1\n");
+  const std::string left = ListFolder(dir.Path());
+  ASSERT_NE(left, "corvane.ini");  // its copy is still there
+
+  // Another process that is still running, and one that has ended.
+  int hold[2];
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t live = StartChild([&] {
+    ::close(hold[1]);
+    char c;
+    return static_cast<int>(::read(hold[0], &c, 1));
+  });
+  const pid_t dead = StartChild([] { return 0; });
+  ASSERT_EQ(WaitForChild(dead), 0);
+
+  enum class Kind { File, Link, Folder };
+  struct Case {
+    std::string name;
+    Kind kind;
+    bool othersOwn;
+    bool removed;
+  };
+  const std::string d = std::to_string(dead), l = std::to_string(live);
+  const bool root = ::geteuid() == 0;
+  std::vector<Case> cases = {
+      {".corvane.ini." + d + ".0.tmp", Kind::File, false, true},
+      {".corvane.ini." + d + ".12.tmp", Kind::File, false, true},
+      {".corvane.ini." + l + ".0.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".1.tmp", Kind::Link, false, false},
+      {".corvane.ini." + d + ".2.tmp", Kind::Folder, false, false},
+      {".other.ini." + d + ".0.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".x.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".tmp", Kind::File, false, false},
+      {"corvane.ini." + d + ".0.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".0.tmp.keep", Kind::File, false, false},
+  };
+  if (root) cases.push_back({".corvane.ini." + d + ".3.tmp", Kind::File, true, false});
+  for (const Case& c : cases) {
+    const std::string at = dir.File(c.name);
+    if (c.kind == Kind::File) WriteFileBytes(at, "[a]\nk=stale\n");
+    if (c.kind == Kind::Link) std::filesystem::create_symlink("corvane.ini", at);
+    if (c.kind == Kind::Folder) std::filesystem::create_directory(at);
+    if (c.othersOwn) {
+      ASSERT_EQ(::lchown(at.c_str(), 65534, 65534), 0);
+    }
+  }
+
+  TProfileFile(path).WriteString("a", "k", "3");
+  EXPECT_EQ(ReadFileBytes(path), "[a]\nk=3\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(::access(dir.File(c.name).c_str(), F_OK) != 0, c.removed);
+  }
+  // The killed writer's copy went too.
+  std::vector<std::string> kept = {"corvane.ini"};
+  for (const Case& c : cases)
+    if (!c.removed) kept.push_back(c.name);
+  std::sort(kept.begin(), kept.end());
+  std::string expected;
+  for (const std::string& n : kept) expected += (expected.empty() ? "" : " ") + n;
+  EXPECT_EQ(ListFolder(dir.Path()), expected);
+
+  ::close(hold[1]);
+  ::close(hold[0]);
+  EXPECT_EQ(WaitForChild(live), 0);
 }
 
 }  // namespace

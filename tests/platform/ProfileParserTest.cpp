@@ -42,6 +42,32 @@ TEST(ProfileParser, ReadsValues) {
       {"[a]\n=v\n", "a", "", std::nullopt},
       {"", "a", "k", std::nullopt},
       {"[vcache]\r\nminfilecache=2048\r\nchunksize=512\r\n", "vcache", "chunksize", "512"},
+      // Names fold to lower case up to the last letter of the alphabet.
+      {"[ZONE]\nZed=1\n", "zone", "zed", "1"},
+      {"[zone]\nzed=1\n", "ZONE", "ZED", "1"},
+      {"[Zz]\nZZ=1\n", "zZ", "zz", "1"},
+      // A matching pair of quotes around a value is no part of it; anything else stays.
+      {"[a]\nk=\"1\"\n", "a", "k", "1"},
+      {"[a]\nk='1'\n", "a", "k", "1"},
+      {"[vcache]\r\nchunksize=\"512\"\r\n", "vcache", "chunksize", "512"},
+      {"[a]\nk=  \" 1 \"  \n", "a", "k", " 1 "},
+      {"[a]\nk=\"\"\n", "a", "k", ""},
+      {"[a]\nk=''\n", "a", "k", ""},
+      {"[a]\nk=\"\"1\"\"\n", "a", "k", "\"1\""},
+      {"[a]\nk=\"a\" and \"b\"\n", "a", "k", "a\" and \"b"},
+      {"[a]\nk=\"1\n", "a", "k", "\"1"},
+      {"[a]\nk=1\"\n", "a", "k", "1\""},
+      {"[a]\nk=\"\n", "a", "k", "\""},
+      {"[a]\nk='\n", "a", "k", "'"},
+      {"[a]\nk=\"1'\n", "a", "k", "\"1'"},
+      {"[a]\n\"k\"=1\n", "a", "k", std::nullopt},
+      // Ctrl-Z, the DOS end-of-file mark, is a blank like a space.
+      {"[vcache]\r\nchunksize=512\x1A", "vcache", "chunksize", "512"},
+      {"[vcache]\r\nchunksize=512\r\n\x1A", "vcache", "chunksize", "512"},
+      {"[a]\nk=\x1A 7\x1A\x1A\n", "a", "k", "7"},
+      {"[a]\nk=\"7\"\x1A\n", "a", "k", "7"},
+      {"\x1A[a]\x1A\n\x1Ak\x1A=1\n", "a", "k", "1"},
+      {"[a]\nk=1\x1A" "2\n", "a", "k", "1\x1A" "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.text) + " [" + c.section + "] " + c.key);
@@ -81,6 +107,9 @@ TEST(ProfileParser, WritesKeepEverythingElseByteForByte) {
       {"[a]\nx=1", "s", "k", "v", "[a]\nx=1\n\n[s]\nk=v\n"},
       {"[a]\n\n", "s", "k", "v", "[a]\n\n[s]\nk=v\n"},
       {"", "s", "k", "v", "[s]\nk=v\n"},
+      // A text whose one line ends in a lone CR is a CRLF text that lost its last LF.
+      {"; top\r", "s", "k", "v", "; top\r\n\r\n[s]\r\nk=v\r\n"},
+      {"[a]\r", "a", "k", "v", "[a]\r\nk=v\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.text) + " [" + c.section + "] " + c.key + "=" + c.value);
@@ -95,6 +124,86 @@ TEST(ProfileParser, WritesNamesAndValueWithoutTheirBlanks) {
   const std::string out = profile::WithValue("", " s ", "\tk ", "  v w ");
   EXPECT_EQ(out, "[s]\nk=v w\n");
   EXPECT_EQ(profile::FindValue(profile::WithValue(out, "S", " K", " x "), "s", "k"), "x");
+}
+
+// What is written reads back as it was given (trimmed): a value that would lose its
+// quotes on reading is written inside one more pair.
+TEST(ProfileParser, QuotedValuesReadBackAsWritten) {
+  struct Case {
+    std::string value, line;  // the value given and the line written for it
+  };
+  const Case cases[] = {
+      {"\"1\"", "k=\"\"1\"\""},
+      {"'1'", "k=\"'1'\""},
+      {"\"\"", "k=\"\"\"\""},
+      {"''", "k=\"''\""},
+      {" \"x y\" ", "k=\"\"x y\"\""},
+      {"\"a\" and \"b\"", "k=\"\"a\" and \"b\"\""},
+      {"\"", "k=\""},
+      {"'", "k='"},
+      {"\"1", "k=\"1"},
+      {"\"1'", "k=\"1'"},
+      {"1\"", "k=1\""},
+      {"\x1A" "5\x1A", "k=5"},
+      {"plain", "k=plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.value));
+    ASSERT_TRUE(profile::CanStore("s", "k", c.value));
+    const std::string fresh = profile::WithValue("", "s", "k", c.value);
+    EXPECT_EQ(fresh, "[s]\n" + c.line + "\n");
+    const std::string replaced = profile::WithValue("[s]\r\nk=old\r\nj=2\r\n", "s", "k", c.value);
+    EXPECT_EQ(replaced, "[s]\r\n" + c.line + "\r\nj=2\r\n");
+    std::string expected(c.value);
+    while (!expected.empty() && (expected.front() == ' ' || expected.front() == '\x1A')) expected.erase(0, 1);
+    while (!expected.empty() && (expected.back() == ' ' || expected.back() == '\x1A')) expected.pop_back();
+    EXPECT_EQ(profile::FindValue(fresh, "s", "k"), expected);
+    EXPECT_EQ(profile::FindValue(replaced, "s", "k"), expected);
+  }
+}
+
+// Setting many keys in one pass gives the text that setting them one by one gives.
+TEST(ProfileParser, ManyKeysAtOnceMatchOneByOne) {
+  using Entries = std::vector<profile::Entry>;
+  const Entries settings = {
+      {"position", "Top", "44"},          {"position", "Left", "33"},
+      {"general", "Kilobytes", "Yes"},    {"general", "On_Top", "Yes"},
+      {"general", "Refresh", "1000"},     {"general", "Gradient", "Yes"},
+      {"general", "MinToTray", "No"},     {"general", "ClearClip", "No"},
+      {"optimization", "Maximum", "No"},  {"optimization", "Force", "Yes"},
+      {"optimization", "To_Free", "90"},  {"history", "Show_Physical", "Yes"},
+      {"history", "Show_Virtual", "No"},  {"history", "History_On", "Yes"}};
+  const Entries mixed = {
+      {"b", "new", "1"}, {"A", "K", "2"}, {" c ", "x", "3"}, {"a", "k", "4"},
+      {"b", "y", "'q'"}, {"C", "X", "5"}, {"d", "z", ""},    {"a", "j", "6"}};
+  const std::string texts[] = {
+      "",
+      "[a]\nk=1",
+      "[b]\r\ny=2\r\n; tail\r\n\r\n[a]\r\nk = 1 \r\n",
+      "[a]\nk=1\nK=2\n[a]\nk=3\nj=4\n",
+      "\xEF\xBB\xBF[general]\nRefresh=250\n  \n",
+      "; kept\r\n[History]\r\nhistory_on=No\r\nColour=red\r\n\r\n[extra]\r\nA=1\r\n\r\n"
+      "[position]\r\nLeft=7\r\nTop=8\r\n",
+      "[a]\n\n",
+      "[d]\n[b]\nplain line",
+      "[c]\r\nx=0\r",
+      "; note\r",
+      "[b]\r",
+      "   ",
+  };
+  for (const Entries& entries : {settings, mixed}) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(Show(text));
+      std::string oneByOne = text;
+      for (const profile::Entry& e : entries)
+        oneByOne = profile::WithValue(oneByOne, e.Section, e.Key, e.Value);
+      EXPECT_EQ(Show(profile::WithValues(text, entries)), Show(oneByOne));
+    }
+  }
+  // A key named twice keeps its first place and spelling and takes its last value.
+  EXPECT_EQ(Show(profile::WithValues("[b]\r\ny=2\r\n", mixed)),
+            Show("[b]\r\ny=\"'q'\"\r\nnew=1\r\n\r\n[A]\r\nK=4\r\nj=6\r\n\r\n"
+                 "[c]\r\nx=5\r\n\r\n[d]\r\nz=\r\n"));
 }
 
 TEST(ProfileParser, ErasesEverySectionOfTheNameWhole) {

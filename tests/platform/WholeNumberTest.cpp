@@ -95,4 +95,48 @@ TEST(StrToInt, FailureQuotesTheWholeText) {
   }
 }
 
+// A failure quotes at most 64 characters of the text, so a value of megabytes does not
+// land whole in a message (and an error box); a longer text shows its first 64 and
+// "...", never a UTF-8 character cut in two.
+TEST(StrToInt, FailureShowsAtMost64Characters) {
+  const std::string e = "\xC3\xA9";          // é, 2 bytes
+  const std::string euro = "\xE2\x82\xAC";   // €, 3 bytes
+  const std::string clef = "\xF0\x9D\x84\x9E";  // 𝄞, 4 bytes
+  const std::string x63(63, 'x'), x64(64, 'x');
+  const auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {x64, x64},
+      {x64 + "y", x64 + "..."},
+      {"1" + std::string(50u << 20, '2'), "1" + std::string(63, '2') + "..."},
+      {x63 + e, x63 + e},
+      {x63 + e + "z", x63 + e + "..."},
+      {x63 + euro + euro, x63 + euro + "..."},
+      {x63 + clef + "1", x63 + clef + "..."},
+      {times(e, 64), times(e, 64)},
+      {times(e, 65), times(e, 64) + "..."},
+      {times(clef, 70), times(clef, 64) + "..."},
+      // Bytes that start no whole character count one each.
+      {std::string(70, '\x80'), std::string(64, '\x80') + "..."},
+      {std::string(70, '\xFF'), std::string(64, '\xFF') + "..."},
+      {x63 + "\xE2\x82", x63 + "\xE2..."},
+      {x63 + "\xC3", x63 + "\xC3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.shown));
+    try {
+      StrToInt(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& err) {
+      EXPECT_EQ(std::string(err.what()), "'" + c.shown + "' is not a valid integer value");
+    }
+  }
+}
+
 }  // namespace

@@ -78,23 +78,29 @@ ScopedCurrentDir::~ScopedCurrentDir() {
   std::filesystem::current_path(old_, ec);
 }
 
-int RunInChild(const std::function<int()>& body, bool unprivileged) {
+pid_t StartChild(const std::function<int()>& body, bool unprivileged) {
   const pid_t pid = ::fork();
-  if (pid < 0) return 101;
-  if (pid == 0) {
-    if (unprivileged && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(102);
-    int code;
-    try {
-      code = body();
-    } catch (...) {
-      code = 103;
-    }
-    ::_exit(code);
+  if (pid != 0) return pid;
+  if (unprivileged && ::geteuid() == 0 &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+    ::_exit(102);
+  int code;
+  try {
+    code = body();
+  } catch (...) {
+    code = 103;
   }
+  ::_exit(code);
+}
+
+int WaitForChild(pid_t pid) {
+  if (pid < 0) return 101;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return 105;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 104;
+}
+
+int RunInChild(const std::function<int()>& body, bool unprivileged) {
+  return WaitForChild(StartChild(body, unprivileged));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,3 +53,8 @@ class ScopedCurrentDir {
 // up for a child that could not run it). With unprivileged, a child running as root
 // first becomes the user "nobody" (65534), so file permissions really refuse.
 int RunInChild(const std::function<int()>& body, bool unprivileged = false);
+
+// The same in two steps, for children that must run at the same time: StartChild
+// returns the child's pid (or -1), WaitForChild its result.
+pid_t StartChild(const std::function<int()>& body, bool unprivileged = false);
+int WaitForChild(pid_t pid);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -11,12 +14,15 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 
 #include "MainWindowFixture.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
+#include "ui/MainSettings.h"
 
 namespace {
 
@@ -178,6 +184,24 @@ const SettingsCase kCases[] = {
      {{"general", "MinToTray", "Yes"}, {"general", "ClearClip", "Yes"},
       {"history", "Show_Physical", "No"}, {"history", "Show_Virtual", "Yes"},
       {"history", "History_On", "No"}}},
+    // Quotes around a number and a DOS end-of-file mark are no part of it, so the four
+    // numbers are not reset.
+    {"QuotedNumbersAndCtrlZ",
+     "[position]\r\nTop=\"10\"\r\nLeft='20'\r\n[general]\r\nRefresh=\"2000\"\r\n"
+     "[optimization]\r\nTo_Free='42'\r\n\x1A",
+     [](TfrmMainCorvane& w) {
+       EXPECT_EQ(w.pos(), QPoint(20, 10));
+       EXPECT_EQ(w.tmrRefresh->Interval(), 2000);
+       EXPECT_EQ(w.tbToFree->value(), 42);
+     },
+     {{"position", "Top", "10"}, {"position", "Left", "20"}, {"general", "Refresh", "2000"},
+      {"optimization", "To_Free", "42"}}},
+    {"LoneQuoteIsNotANumber", "[position]\nTop=10\nLeft=20\n[general]\nRefresh=\"2000\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_EQ(w.pos(), Centred(w));
+       EXPECT_EQ(w.tmrRefresh->Interval(), 250);
+     },
+     {{"general", "Refresh", "250"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsFileTest, ::testing::ValuesIn(kCases),
@@ -326,6 +350,210 @@ TEST_F(MainWindowTest, MissingMaximumPullsTheMinimumDown) {
   EXPECT_EQ(w.tbMaxCache->value(), 0);
   EXPECT_EQ(w.edMinCache->text(), "0");
   EXPECT_FALSE(w.lbMinCacheKb->isEnabled());
+}
+
+TEST_F(MainWindowTest, QuotedVCacheValuesAreReadWithoutAMessage) {
+  WriteFileBytes(SystemIniPath(),
+                 "[vcache]\r\nminfilecache=\"1024\"\r\nmaxfilecache='4096'\r\nchunksize=\"512\"\r\n\x1A");
+  TfrmMainCorvane& w = Start(1);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(w.edMinCache->text(), "1024");
+  EXPECT_EQ(w.edMaxCache->text(), "4096");
+  EXPECT_EQ(w.edChunkSize->text(), "512");
+}
+
+// 50 MB in one value: the box quotes its start only, and the window still comes up.
+TEST_F(MainWindowTest, HugeVCacheValueIsQuotedShortInTheBox) {
+  WriteFileBytes(SystemIniPath(), "[vcache]\nminfilecache=" + std::string(50u << 20, '7') + "\n");
+  TfrmMainCorvane& w = Start(1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, "'" + QString(64, '7') + "...' is not a valid integer value.");
+  EXPECT_TRUE(w.tmrRefresh->Enabled());
+}
+
+// The folder's name is kept as the system's bytes: a Latin-1 "é" is no UTF-8.
+TEST_F(MainWindowTest, SettingsLiveInAFolderWhoseNameIsNotUtf8) {
+  const std::string folder = Dir() + "/caf\xE9";
+  struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);  // Qt could not remove a name it cannot decode
+    }
+  } removed{folder};
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chdir(folder.c_str()), 0);
+  WriteFileBytes(folder + "/corvane.ini", "[general]\nRefresh=2000\n");
+  TfrmMainCorvane& w = Start();
+  EXPECT_EQ(w.tmrRefresh->Interval(), 2000);
+  w.move(33, 44);
+  End();
+  EXPECT_TRUE(boxes.empty());
+  const TProfileFile written(folder + "/corvane.ini");
+  EXPECT_EQ(written.ReadString("general", "Refresh", ""), "2000");
+  EXPECT_EQ(written.ReadString("position", "Top", ""), "44");
+  EXPECT_EQ(ListFolder(folder), "corvane.ini");
+  ASSERT_EQ(::chdir(Dir().c_str()), 0);
+}
+
+// Settings that differ from the defaults and from each other in every key.
+TMainSettings SettingsOf(int n) {
+  TMainSettings s;
+  const bool odd = n % 2 != 0;
+  s.Top = 100 + n;
+  s.Left = 200 + n;
+  s.Kilobytes = odd;
+  s.OnTop = odd;
+  s.Refresh = odd ? 250 : 4000;
+  s.Gradient = odd;
+  s.MinToTray = odd;
+  s.ClearClip = odd;
+  s.Maximum = odd;
+  s.ToFree = 10 + n;
+  s.Force = odd;
+  s.ShowPhysical = odd;
+  s.ShowVirtual = odd;
+  s.HistoryOn = odd;
+  return s;
+}
+
+// The keys of each section in file order, and the file's other lines.
+std::string Layout(const std::string& path) {
+  const TProfileFile ini(path);
+  std::string out;
+  for (const char* section : {"extra", "position", "general", "optimization", "history"}) {
+    out += std::string("[") + section + "]";
+    for (const std::string& key : ini.ReadSectionKeys(section)) out += " " + key;
+    out += "\n";
+  }
+  return out;
+}
+
+const char kLayout[] =
+    "[extra] A\n"
+    "[position] Top Left\n"
+    "[general] Kilobytes On_Top Refresh Gradient MinToTray ClearClip\n"
+    "[optimization] Maximum Force To_Free\n"
+    "[history] Show_Physical Show_Virtual History_On\n";
+
+// Two instances ending together in one folder: each writes all its keys as one
+// replacement, so the file holds one of the two sets whole, never a mix.
+TEST(MainSettingsFile, TwoEndsTogetherLeaveOneWholeSet) {
+  TempDir dir;
+  const std::string path = MainSettingsFileName(dir.Path());
+  WriteFileBytes(path, "[extra]\nA=1\n");
+  const TMainSettings one = SettingsOf(1), two = SettingsOf(2);
+  for (int round = 0; round < 20; ++round) {
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> ends;
+    for (const TMainSettings* s : {&one, &two}) {
+      ends.push_back(StartChild([&] {
+        char go;
+        if (::read(gate[0], &go, 1) != 1) return 1;
+        TProfileFile ini(path);
+        WriteMainSettings(ini, *s);
+        ini.Flush();
+        return 0;
+      }));
+    }
+    ASSERT_EQ(::write(gate[1], "gg", 2), 2);
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t pid : ends) ASSERT_EQ(WaitForChild(pid), 0);
+    const TMainSettings read = ReadMainSettings(TProfileFile(path));
+    ASSERT_TRUE(read == one || read == two) << "round " << round << ":\n" << ReadFileBytes(path);
+    ASSERT_EQ(Layout(path), kLayout) << "round " << round;
+  }
+  EXPECT_EQ(ListFolder(dir.Path()), "corvane.ini");
+}
+
+// An end killed at any moment of its write leaves the old file or the new one, byte
+// for byte; the copies the killed ends left behind go with the next write.
+TEST(MainSettingsFile, KilledEndLeavesOneWholeVersion) {
+  TempDir dir;
+  const std::string path = MainSettingsFileName(dir.Path());
+  std::string text = "; another program's notes\n[extra]\nA=1\n";
+  for (int i = 0; i < 30000; ++i) text += "note" + std::to_string(i) + "=something " + std::to_string(i) + "\n";
+  WriteFileBytes(path, text);
+  const TMainSettings one = SettingsOf(1), two = SettingsOf(2);
+  const auto written = [&](const TMainSettings& s) {
+    TProfileFile ini(path);
+    WriteMainSettings(ini, s);
+    return ReadFileBytes(path);
+  };
+  const std::string textTwo = written(two), textOne = written(one);
+  ASSERT_NE(textOne, textTwo);
+
+  for (int round = 0; round < 12; ++round) {
+    const pid_t pid = StartChild([&] {
+      TProfileFile ini(path);
+      for (int i = 0;; ++i) WriteMainSettings(ini, i % 2 == 0 ? two : one);
+      return 0;
+    });
+    ASSERT_GT(pid, 0);
+    ::usleep(static_cast<useconds_t>(2000 + round * 3000));
+    ::kill(pid, SIGKILL);
+    WaitForChild(pid);
+    const std::string now = ReadFileBytes(path);
+    ASSERT_TRUE(now == textOne || now == textTwo) << "round " << round << ": " << now.size() << " bytes";
+  }
+  TProfileFile ini(path);
+  WriteMainSettings(ini, one);
+  EXPECT_EQ(ReadFileBytes(path), textOne);
+  EXPECT_EQ(ListFolder(dir.Path()), "corvane.ini");
+}
+
+// How often each thing happened to each name in a folder, from inotify events.
+class FolderEvents {
+ public:
+  explicit FolderEvents(const std::string& dir) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0 || ::inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_CREATE | IN_MOVED_TO) < 0)
+      throw std::runtime_error("inotify");
+  }
+  ~FolderEvents() { ::close(fd_); }
+  // The events since the last call, as "<event> <name>" and a count.
+  std::map<std::string, int> Take() {
+    std::map<std::string, int> seen;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        const std::string name = e->len > 0 ? e->name : "";
+        const bool temporary = name.starts_with(".corvane.ini.");
+        const std::string shown = temporary ? "(temporary)" : name.empty() ? "(folder)" : name;
+        if (e->mask & IN_OPEN) ++seen["open " + shown];
+        if (e->mask & IN_CREATE) ++seen["create " + shown];
+        if (e->mask & IN_MOVED_TO) ++seen["rename to " + shown];
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return seen;
+  }
+
+ private:
+  int fd_;
+};
+
+// Start-up reads the file once for all fourteen keys; the end replaces it once.
+TEST(MainSettingsFile, ReadOnceAndReplacedOnce) {
+  TempDir dir;
+  const std::string path = MainSettingsFileName(dir.Path());
+  WriteFileBytes(path, "[general]\nRefresh=2000\n");
+  FolderEvents events(dir.Path());
+
+  EXPECT_EQ(ReadMainSettings(TProfileFile(path)).Refresh, 2000);
+  EXPECT_EQ(events.Take(), (std::map<std::string, int>{{"open corvane.ini", 1}}));
+
+  TProfileFile ini(path);
+  WriteMainSettings(ini, SettingsOf(1));
+  std::map<std::string, int> write = events.Take();
+  write.erase("open (folder)");  // the lock, the look for stale copies
+  EXPECT_EQ(write, (std::map<std::string, int>{{"open corvane.ini", 1},
+                                               {"create (temporary)", 1},
+                                               {"open (temporary)", 1},
+                                               {"rename to corvane.ini", 1}}));
+  EXPECT_EQ(ReadMainSettings(ini), SettingsOf(1));
 }
 
 TEST_F(MainWindowTest, HelpMenuFollowsTheHelpFile) {
