@@ -15,6 +15,7 @@
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
+#include "platform/linux/OwnExecutable.h"
 #include "platform/qt/CoolTrayIcon.h"
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/Guard.h"
@@ -52,7 +53,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   TrayIcon->OnDblClick = [this] { Guarded([this] { TrayIconDblClick(TrayIcon.get()); }); };
 
   FileVer = std::make_unique<TFileVersion>();
-  FileVer->FileName = QCoreApplication::applicationFilePath().toStdString();
+  FileVer->FileName = OwnExecutablePath();
   FileVer->ReadInfo();
 
   if (!QFileInfo::exists(QStringLiteral("CORVANE.HLP"))) mniHelp->menuAction()->setEnabled(false);
