@@ -1,17 +1,15 @@
 #include "ui/frmConfirmU.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 #include <QPushButton>
-#include <QScreen>
-#include <algorithm>
 
 #include "platform/ModalRunner.h"
 #include "platform/qt/Guard.h"
+#include "ui/CentreOverOwner.h"
 #include "ui/FormFonts.h"
 
 namespace {
@@ -92,28 +90,7 @@ void TfrmConfirm::reject() { done(mrCancel); }
 
 void TfrmConfirm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  CentreOverOwner();
-}
-
-void TfrmConfirm::CentreOverOwner() {
-  QRect over;
-  const QScreen* screen = nullptr;
-  if (owner_ != nullptr) {
-    over = owner_->window()->frameGeometry();
-    screen = owner_->window()->screen();
-  } else {
-    screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) over = screen->availableGeometry();
-  }
-  if (screen == nullptr) return;
-  const QSize size = frameGeometry().size();
-  QPoint at(over.x() + (over.width() - size.width()) / 2,
-            over.y() + (over.height() - size.height()) / 2);
-  // An owner partly off the screen must not take the question with it.
-  const QRect room = screen->availableGeometry();
-  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-  move(at);
+  CentreOverOwner(*this, owner_);
 }
 
 bool ConfirmWith(IModalRunner& modal, QWidget* owner, const QString& caption,

@@ -32,7 +32,6 @@ class TfrmConfirm : public QDialog {
   void reject() override;
 
  private:
-  void CentreOverOwner();
   QWidget* owner_;
 };
 

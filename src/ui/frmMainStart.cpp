@@ -7,8 +7,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
-#include <algorithm>
-#include <climits>
 #include <stdexcept>
 
 #include "controls/FileVersionU.h"
@@ -24,15 +22,6 @@
 #include "ui/HistoryImage.h"
 #include "ui/MainSettings.h"
 #include "ui/frmMainU.h"
-
-namespace {
-
-// Track bar positions are signed 32-bit; larger unsigned values stand at the top.
-int SliderValue(std::uint32_t value) {
-  return static_cast<int>(std::min<std::uint32_t>(value, INT_MAX));
-}
-
-}  // namespace
 
 TCorvane& TfrmMainCorvane::Eng() const {
   if (!engine_) throw std::logic_error("The memory engine is not running");
@@ -97,18 +86,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()));
   }
-  tbMinCache->setMaximum(SliderValue(Engine->MaxCacheKb));
-  tbMaxCache->setMaximum(SliderValue(Engine->MaxCacheKb));
-  tbMinCache->setMinimum(0);
-  tbMaxCache->setMinimum(0);
-  tbChunkSize->setMaximum(8192);
-  tbChunkSize->setMinimum(0);
-  tbMinCache->setValue(SliderValue(Engine->MinFileCache));
-  tbMaxCache->setValue(SliderValue(Engine->MaxFileCache));
-  tbChunkSize->setValue(Engine->ChunkSize);
-  tbMinCacheChange(tbMinCache);
-  tbMaxCacheChange(tbMaxCache);
-  tbChunkSizeChange(tbChunkSize);
+  StartVCacheTab();
 
   ApplySettings();
 

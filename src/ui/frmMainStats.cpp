@@ -18,6 +18,24 @@ namespace {
 
 QString Num(std::uint64_t value) { return QString::number(value); }
 
+// The two legend check boxes differ only in these.
+struct LegendRow {
+  QCheckBox* box;
+  QLabel* label;
+  const char* caption;  // the legend without its figure
+  bool TCorvane::*shown;
+};
+
+// Switches one curve of the history graph on or off, redrawn at once.
+void ShowCurve(TCorvane& engine, THistoryImage& image, const LegendRow& row) {
+  engine.DrawHistory(true);
+  row.label->setText(QString::fromLatin1(row.caption));
+  row.label->setEnabled(row.box->isChecked());
+  engine.*row.shown = row.box->isChecked();
+  engine.DrawHistory(false);
+  image.update();
+}
+
 }  // namespace
 
 void TfrmMainCorvane::SetAppTitle(const QString& title) {
@@ -112,23 +130,11 @@ void TfrmMainCorvane::pcCorvaneChange(QObject*) {
 }
 
 void TfrmMainCorvane::cbLegend1Click(QObject*) {
-  TCorvane& engine = Eng();
-  engine.DrawHistory(true);
-  lbLegend1->setText(QStringLiteral("Free RAM"));
-  lbLegend1->setEnabled(cbLegend1->isChecked());
-  engine.ShowPhys = cbLegend1->isChecked();
-  engine.DrawHistory(false);
-  imgHistory->update();
+  ShowCurve(Eng(), *imgHistory, {cbLegend1, lbLegend1, "Free RAM", &TCorvane::ShowPhys});
 }
 
 void TfrmMainCorvane::cbLegend2Click(QObject*) {
-  TCorvane& engine = Eng();
-  engine.DrawHistory(true);
-  lbLegend2->setText(QStringLiteral("Free Swap"));
-  lbLegend2->setEnabled(cbLegend2->isChecked());
-  engine.ShowPage = cbLegend2->isChecked();
-  engine.DrawHistory(false);
-  imgHistory->update();
+  ShowCurve(Eng(), *imgHistory, {cbLegend2, lbLegend2, "Free Swap", &TCorvane::ShowPage});
 }
 
 void TfrmMainCorvane::mniShowHistoryClick(QObject*) {

@@ -612,6 +612,11 @@ void TfrmMainCorvane::WireEvents() {
   changed(tbMinCache, &QSlider::valueChanged, &TfrmMainCorvane::tbMinCacheChange);
   changed(tbMaxCache, &QSlider::valueChanged, &TfrmMainCorvane::tbMaxCacheChange);
   changed(tbChunkSize, &QSlider::valueChanged, &TfrmMainCorvane::tbChunkSizeChange);
+  changed(edMinCache, &QLineEdit::textChanged, &TfrmMainCorvane::edMinCacheChange);
+  changed(edMaxCache, &QLineEdit::textChanged, &TfrmMainCorvane::edMaxCacheChange);
+  changed(edChunkSize, &QLineEdit::textChanged, &TfrmMainCorvane::edChunkSizeChange);
+  pressed(btApply, &TfrmMainCorvane::btApplyClick);
+  pressed(btDefaults, &TfrmMainCorvane::btDefaultsClick);
 
   tmrRefresh->OnTimer = [this] { Guarded([this] { tmrRefreshTimer(this); }); };
   tmrHide->OnTimer = [this] { Guarded([this] { tmrHideTimer(this); }); };

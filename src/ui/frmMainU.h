@@ -107,10 +107,18 @@ class TfrmMainCorvane : public QMainWindow {
   void mniShutdownClick(QObject* Sender);
   void mniRebootClick(QObject* Sender);
 
-  // The VCache sliders keep their edits and labels in step.
+  // The VCache tab: sliders and edits in step, the minimum never above the maximum,
+  // Apply and Discard Changes. StartVCacheTab sets the sliders from the values read
+  // at start; the create handler runs it once, after reading them.
+  void StartVCacheTab();
   void tbMinCacheChange(QObject* Sender);
   void tbMaxCacheChange(QObject* Sender);
   void tbChunkSizeChange(QObject* Sender);
+  void edMinCacheChange(QObject* Sender);
+  void edMaxCacheChange(QObject* Sender);
+  void edChunkSizeChange(QObject* Sender);
+  void btApplyClick(QObject* Sender);
+  void btDefaultsClick(QObject* Sender);
 
   // The application's hint event: the long part of the current hint in the status bar.
   void ShowHint(const QString& hint);

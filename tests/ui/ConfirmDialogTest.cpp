@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -15,28 +14,11 @@
 #include <ostream>
 #include <vector>
 
+#include "support/UserInput.h"
 #include "support/WindowFakes.h"
 #include "ui/frmConfirmU.h"
 
 namespace {
-
-// Shows the dialog and lets the platform activate it, as a user would find it.
-void ShowAndActivate(QWidget& dialog) {
-  dialog.show();
-  for (int i = 0; i < 200 && QApplication::activeWindow() != &dialog; ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  ASSERT_EQ(QApplication::activeWindow(), &dialog);
-}
-
-void PressKey(int key) {
-  QWidget* target = QApplication::focusWidget();
-  ASSERT_NE(target, nullptr);
-  const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &release);
-}
 
 TEST(ConfirmDialog, FormLayoutAndTexts) {
   TfrmConfirm dialog;

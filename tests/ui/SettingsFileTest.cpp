@@ -22,6 +22,7 @@
 #include "MainWindowFixture.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
+#include "support/Unprivileged.h"
 #include "ui/MainSettings.h"
 
 namespace {
@@ -233,25 +234,6 @@ TEST_F(MainWindowTest, ExistingSettingsFileKeepsItsOrderAndForeignKeys) {
             "MinToTray=No\r\nClearClip=No\r\n\r\n"
             "[optimization]\r\nMaximum=No\r\nForce=Yes\r\nTo_Free=90\r\n");
 }
-
-// The profile class refuses a file the process may not write; root may write any
-// file, so the window is ended as an ordinary user would end it.
-class Unprivileged {
- public:
-  Unprivileged() : wasRoot_(::geteuid() == 0) {
-    if (wasRoot_) {
-      EXPECT_EQ(::seteuid(65534), 0);
-    }
-  }
-  ~Unprivileged() {
-    if (wasRoot_) {
-      EXPECT_EQ(::seteuid(0), 0);
-    }
-  }
-
- private:
-  bool wasRoot_;
-};
 
 TEST_F(MainWindowTest, ReadOnlySettingsFileIsReportedAndTheWindowStillEnds) {
   WriteFileBytes(IniPath(), "[general]\nRefresh=2000\n");
