@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <utility>
 
 #include "controls/ALProgressBar.h"
 #include "controls/FileVersionU.h"
@@ -29,8 +30,11 @@
 #include "ui/AboutText.h"
 #include "ui/AppIcon.h"
 #include "ui/FormFonts.h"
+#include "ui/HelpMenuPicture.h"
 #include "ui/HistoryImage.h"
 #include "ui/Hints.h"
+#include "ui/MenuHelp.h"
+#include "ui/OnClick.h"
 
 TfrmMainCorvane* frmMainCorvane = nullptr;
 
@@ -518,6 +522,13 @@ void TfrmMainCorvane::BuildMainMenu() {
   mniHelp->addSeparator();
   mniCommandLine = MakeItem(mniHelp, "mniCommandLine", QStringLiteral("Command &Line Mode"), {},
                             QStringLiteral("Information on command line parameters"), 7);
+  const std::pair<QAction*, HelpPicture> pictures[] = {
+      {mniContents, HelpPicture::Contents},         {mniAbout, HelpPicture::About},
+      {mniOptimization, HelpPicture::Optimization}, {mniStatistics, HelpPicture::Statistics},
+      {mniHistory, HelpPicture::History},           {mniVCache, HelpPicture::VCache},
+      {mniCopyright, HelpPicture::Copyright},       {mniCommandLine, HelpPicture::CommandLine},
+  };
+  for (const auto& [item, picture] : pictures) item->setIcon(HelpMenuPicture(picture));
 
   for (QMenu* menu : {mniFile, mniEdit, mniAction, mniSettings, mniHelp}) mnuMain->addMenu(menu);
 }
@@ -602,6 +613,23 @@ void TfrmMainCorvane::WireEvents() {
   click(mniMb, &TfrmMainCorvane::mniKbClick);
   for (QAction* item : {mniRef025, mniRef050, mniRef100, mniRef200, mniRef400})
     click(item, &TfrmMainCorvane::SetRefreshClick);
+
+  command(mniContents, &TfrmMainCorvane::mniContentsClick);
+  command(mniAbout, &TfrmMainCorvane::mniAboutClick);
+  command(mniOptimization, &TfrmMainCorvane::mniOptimizationClick);
+  command(mniStatistics, &TfrmMainCorvane::mniStatisticsClick);
+  command(mniHistory, &TfrmMainCorvane::mniHistoryClick);
+  command(mniVCache, &TfrmMainCorvane::mniVCacheClick);
+  command(mniCopyright, &TfrmMainCorvane::mniCopyrightClick);
+  command(mniCommandLine, &TfrmMainCorvane::mniCommandLineClick);
+  for (QMenu* menu : findChildren<QMenu*>())
+    OnMenuHelpKey(*menu, [this](QMenu& open) { Guarded([&] { MenuHelpKey(&open); }); });
+  const auto link = [this](QLabel* label, void (TfrmMainCorvane::*handler)(QObject*)) {
+    OnClick(*label, [this, label, handler] { Guarded([&] { (this->*handler)(label); }); });
+  };
+  link(lbReport, &TfrmMainCorvane::lbReportClick);
+  link(lbEmail, &TfrmMainCorvane::lbEmailClick);
+  link(lbURL, &TfrmMainCorvane::lbURLClick);
 
   changed(pcCorvane, &QTabWidget::currentChanged, &TfrmMainCorvane::pcCorvaneChange);
   changed(cbLegend1, &QCheckBox::toggled, &TfrmMainCorvane::cbLegend1Click);

@@ -103,6 +103,23 @@ class TfrmMainCorvane : public QMainWindow {
   void ApplicationMinimize();
   void ApplicationRestore();
 
+  // Help: the Help menu's topics and contents; F1 in an open menu asks for the
+  // highlighted item's topic.
+  void mniContentsClick(QObject* Sender);
+  void mniAboutClick(QObject* Sender);
+  void mniOptimizationClick(QObject* Sender);
+  void mniStatisticsClick(QObject* Sender);
+  void mniHistoryClick(QObject* Sender);
+  void mniVCacheClick(QObject* Sender);
+  void mniCopyrightClick(QObject* Sender);
+  void mniCommandLineClick(QObject* Sender);
+  void MenuHelpKey(QMenu* Sender);
+
+  // The About tab's links.
+  void lbReportClick(QObject* Sender);
+  void lbEmailClick(QObject* Sender);
+  void lbURLClick(QObject* Sender);
+
   // System shutdown and reboot.
   void mniShutdownClick(QObject* Sender);
   void mniRebootClick(QObject* Sender);
@@ -215,6 +232,7 @@ class TfrmMainCorvane : public QMainWindow {
   void SetAppTitle(const QString& title);
   void SetStaysOnTop(bool onTop);
   PowerCommandWindow PowerWindow();
+  void ShowHelpTopic(int topic);
   // The engine while it runs; a handler reached without one fails instead of crashing.
   TCorvane& Eng() const;
 

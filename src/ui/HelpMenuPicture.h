@@ -1,0 +1,7 @@
+#pragma once
+#include <QIcon>
+
+// The small pictures of the Help menu's items, drawn by the program.
+enum class HelpPicture { Contents, About, Optimization, Statistics, History, VCache, Copyright, CommandLine };
+
+QIcon HelpMenuPicture(HelpPicture picture);
