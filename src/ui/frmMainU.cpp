@@ -653,7 +653,8 @@ void TfrmMainCorvane::WireEvents() {
 bool TfrmMainCorvane::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (AppOnHint != nullptr) Guarded([&] { (this->*AppOnHint)(tip); });
+    if (const auto onHint = AppOnHint; onHint != nullptr)
+      Guarded([this, onHint, &tip] { (this->*onHint)(tip); });
     return true;
   }
   return QMainWindow::event(event);
