@@ -92,7 +92,7 @@ if command -v appstreamcli >/dev/null; then
   metainfo=$stage/usr/share/metainfo/$id.metainfo.xml
   out=$(appstreamcli validate --no-net --strict --no-color "$metainfo" 2>&1) ||
     e2e_fail "appstreamcli validate: $out"
-  # The tree check also finds the desktop entry and the icons that the metainfo names.
+  # The tree check also looks for the desktop entry that the metainfo launches.
   out=$(appstreamcli validate-tree --no-net --strict --no-color "$stage" 2>&1) ||
     e2e_fail "appstreamcli validate-tree: $out"
 else
@@ -155,13 +155,16 @@ done
 
 echo "a start from a shell keeps its settings in the current directory"
 work=$E2E_TMP/shell-start
-mkdir -p "$work"
-(cd "$work" && HOME=$E2E_TMP/home1 exec "$stage/usr/bin/corvane") >"$E2E_TMP/shell.log" 2>&1 &
+home=$E2E_TMP/home-shell
+mkdir -p "$work" "$home"
+(cd "$work" && env -u XDG_CONFIG_HOME HOME="$home" "$stage/usr/bin/corvane") \
+  >"$E2E_TMP/shell.log" 2>&1 &
 pid=$!
 e2e_wait_for 20 xdotool search --onlyvisible --name "^Corvane v" || e2e_fail "shell start: no window"
 kill -TERM "$pid"
 e2e_expect_end "$pid" 10 "shell start"
 [ -f "$work/corvane.ini" ] || e2e_fail "shell start: no settings in the current directory"
+[ ! -e "$home/.config/corvane/corvane.ini" ] || e2e_fail "shell start: settings in ~/.config/corvane"
 
 echo "the Debian package"
 pkg=$E2E_TMP/pkg
@@ -194,10 +197,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Priority)" = optional ] || e2e_fail "Priority: $(field Priority)"
 grep -qE '^.+ <[^ ]+@[^ ]+>$' <<<"$(field Maintainer)" || e2e_fail "Maintainer: $(field Maintainer)"
 description=$(field Description)
-[ "$(head -n1 <<<"$description")" = "memory monitor that frees physical memory on request" ] ||
-  e2e_fail "Description: $(head -n1 <<<"$description")"
+synopsis=$(head -n1 <<<"$description")
+# Not CPack's stand-in, and short enough for package lists (under 80 characters).
+[ -n "$synopsis" ] && [ ${#synopsis} -lt 80 ] && [[ $synopsis != *"built using CMake"* ]] ||
+  e2e_fail "Description: $synopsis"
 [ "$(wc -l <<<"$description")" -gt 3 ] || e2e_fail "no long description: $description"
-[ "$(sed -n '2s/^ //p' <<<"$description")" != "$(head -n1 <<<"$description")" ] ||
+[ "$(sed -n '2s/^ //p' <<<"$description")" != "$synopsis" ] ||
   e2e_fail "the long description repeats the summary: $description"
 # The run-time libraries come from the program's own links, not from a list kept by hand.
 depends=$(field Depends)
@@ -213,11 +218,18 @@ if [ "${CORVANE_TEST_DPKG:-0}" = 1 ]; then
   if dpkg-query -W -f='${Status}' corvane 2>/dev/null | grep -q "install ok installed"; then
     e2e_fail "corvane is already installed here; the test leaves it alone"
   fi
-  dpkg -i "$deb" >"$E2E_TMP/dpkg.log" 2>&1 || e2e_fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg.log")"
-  (cd "$E2E_TMP" && timeout 120 /usr/bin/corvane /O 1)
-  rc=$?
+  dpkg -i "$deb" >"$E2E_TMP/dpkg.log" 2>&1
+  installed_rc=$?
+  problems=()
+  if [ $installed_rc -eq 0 ]; then
+    (cd "$E2E_TMP" && timeout 120 /usr/bin/corvane /O 1) || problems+=("corvane /O 1 exited $?")
+    [ "$(man -w corvane 2>&1)" = /usr/share/man/man1/corvane.1.gz ] ||
+      problems+=("man finds $(man -w corvane 2>&1)")
+  fi
+  # Removed whatever happened, half-installed included: the machine is left as it was.
   dpkg -r corvane >>"$E2E_TMP/dpkg.log" 2>&1 || e2e_fail "dpkg -r failed: $(cat "$E2E_TMP/dpkg.log")"
-  [ $rc -eq 0 ] || e2e_fail "the installed corvane /O 1 exited $rc"
+  [ $installed_rc -eq 0 ] || e2e_fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg.log")"
+  [ ${#problems[@]} -eq 0 ] || e2e_fail "the installed package: ${problems[*]}"
   for path in $(expected_files); do
     [ ! -e "/$path" ] || e2e_fail "/$path is left after dpkg -r"
   done
