@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # Installs what Corvane needs on Debian 12 and is missing; nothing else.
-#   install-deps.sh run    what building and running needs
-#   install-deps.sh test   that, plus what the test suite needs
+#   install-deps.sh run      what building and running needs
+#   install-deps.sh package  that, plus what building and checking the .deb needs
+#   install-deps.sh test     all of that, plus what the test suite needs
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation)
+# librsvg2-bin renders the menu icons from their SVG at build time.
+run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation librsvg2-bin)
+# dpkg-dev finds the package's dependencies from its libraries (dpkg-shlibdeps), which
+# CPack does with the help of file.
+package_packages=(dpkg-dev file lintian)
+# desktop-file-utils and appstream validate the installed desktop entry and metainfo;
+# gio (libglib2.0-bin) starts the desktop entry the way a desktop menu does.
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-  xvfb openbox trayer xdotool x11-utils imagemagick xclip dbus python3-dbusmock)
+  xvfb openbox trayer xdotool x11-utils imagemagick xclip dbus python3-dbusmock
+  desktop-file-utils appstream libglib2.0-bin groff-base)
 
 packages=("${run_packages[@]}")
-[ "${1:-run}" = test ] && packages+=("${test_packages[@]}")
+case "${1:-run}" in
+  package) packages+=("${package_packages[@]}") ;;
+  test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

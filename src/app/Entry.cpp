@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/frmComOptU.h"
 #include "platform/linux/DisplayProbe.h"
+#include "platform/linux/HelpFileLocation.h"
+#include "platform/linux/OwnExecutable.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -100,7 +103,10 @@ int RunCorvane(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
-  Application().HelpFile = QStringLiteral("CORVANE.HLP");
+  // The current directory's help first, else the installed one beside the program.
+  const std::string program = OwnExecutablePath();
+  Application().HelpFile = QFile::decodeName(
+      LocateHelpFile("CORVANE.HLP", program.substr(0, program.find_last_of('/'))).c_str());
 
   if (mode == ProgramMode::CommandLine) return RunCommandLine(args);
   return RunInteractive();

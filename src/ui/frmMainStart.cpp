@@ -14,6 +14,7 @@
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
 #include "platform/linux/OwnExecutable.h"
+#include "platform/qt/ApplicationObject.h"
 #include "platform/qt/CoolTrayIcon.h"
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/Guard.h"
@@ -45,7 +46,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   FileVer->FileName = OwnExecutablePath();
   FileVer->ReadInfo();
 
-  if (!QFileInfo::exists(QStringLiteral("CORVANE.HLP"))) mniHelp->menuAction()->setEnabled(false);
+  if (!QFileInfo::exists(Application().HelpFile)) mniHelp->menuAction()->setEnabled(false);
 
   setWindowTitle(QStringLiteral("Corvane v%1.%2").arg(FileVer->Major).arg(FileVer->Minor));
   lbCorvane->setText(QStringLiteral("Corvane v") + QString::fromStdString(FileVer->FileVersionText) +

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
 #include "ui/AppIcon.h"
 
@@ -22,6 +23,8 @@ void MainWindowTest::SetUp() {
     boxes.emplace_back(caption, text);
   });
   QApplication::setWindowIcon(CorvaneIcon());
+  // As the program's entry sets it when the current directory holds the help.
+  Application().HelpFile = QStringLiteral("CORVANE.HLP");
   world.memory.readings.push_back({128 * MiB, 64 * MiB, 256 * MiB, 128 * MiB});
 }
 
