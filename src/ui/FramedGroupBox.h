@@ -10,11 +10,12 @@ class FramedGroupBox : public QGroupBox {
  public:
   explicit FramedGroupBox(const QString& caption, QWidget* parent = nullptr);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
   // The row of the frame's top line: half the caption's text height.
   int FrameTop() const;
   // Where the caption's text is drawn, with the gap it cuts in the line.
   QRect CaptionRect() const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 };

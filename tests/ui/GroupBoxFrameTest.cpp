@@ -69,6 +69,7 @@ TEST_F(GroupBoxFrameTest, CaptionSitsOnAnUnbrokenFrameAroundTheControls) {
       {w.gbMemStats, "Memory Stats"},
       {w.gbLegend, "Legend:"},
       {w.gbFreeUp, "Free Up"},
+      {w.gbVCache, "VCache Settings"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
