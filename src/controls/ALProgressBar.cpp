@@ -150,19 +150,28 @@ void TALProgressBar::ComposeFrame() {
     FFrameBitmap = QImage();
     return;
   }
-  if (FFrameBitmap.size() != QSize(w, h)) FFrameBitmap = QImage(w, h, QImage::Format_RGB32);
-  // A cache of another size (the control resized without a paint) can't be reused.
-  DrawBar(RebuildCache || FCacheBitmap.size() != QSize(w, h));
+  // The bitmaps hold device pixels, so a high-density screen gets the bar at its own
+  // resolution; everything is drawn in the control's pixels and scaled by the painter.
+  const qreal ratio = devicePixelRatioF();
+  if (FFrameBitmap.size() != QSize(w, h) * ratio || FFrameBitmap.devicePixelRatio() != ratio) {
+    FFrameBitmap = QImage(QSize(w, h) * ratio, QImage::Format_RGB32);
+    FFrameBitmap.setDevicePixelRatio(ratio);
+  }
+  // A cache of another size (the control resized without a paint, or moved to a
+  // screen of another density) can't be reused.
+  DrawBar(RebuildCache || FCacheBitmap.size() != FFrameBitmap.size() ||
+          FCacheBitmap.devicePixelRatio() != ratio);
   if (FShowBorder) DrawBorder();
   if (FShowPosText) DrawPosText();
 }
 
 void TALProgressBar::DrawBar(bool rebuild) {
-  const int w = FFrameBitmap.width();
-  const int h = FFrameBitmap.height();
+  const int w = width();
+  const int h = height();
   if (!FBarBitmap.isNull() || FBarColorStyle != cs1Color) {
     if (rebuild) {
-      FCacheBitmap = QImage(w, h, QImage::Format_RGB32);
+      FCacheBitmap = QImage(FFrameBitmap.size(), QImage::Format_RGB32);
+      FCacheBitmap.setDevicePixelRatio(FFrameBitmap.devicePixelRatio());
       if (!FBarBitmap.isNull())
         TileBarBitmap();
       else
@@ -211,8 +220,8 @@ void TALProgressBar::DrawBar(bool rebuild) {
 void TALProgressBar::BuildGradient() {
   const bool columns = FDirection == pdLeftToRight || FDirection == pdRightToLeft;
   const bool fromFarEnd = FDirection == pdRightToLeft || FDirection == pdBottomToTop;
-  const int w = FCacheBitmap.width();
-  const int h = FCacheBitmap.height();
+  const int w = width();
+  const int h = height();
   const int n = columns ? w : h;
   QPainter painter(&FCacheBitmap);
   const auto run = [&](int first, int count, TColor start, TColor end) {
@@ -247,13 +256,13 @@ void TALProgressBar::TileBarBitmap() {
   const int bh = FBarBitmap.height();
   QPainter painter(&FCacheBitmap);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (int r = 0; r <= FCacheBitmap.height() / bh; ++r)
-    for (int c = 0; c <= FCacheBitmap.width() / bw; ++c) painter.drawImage(c * bw, r * bh, FBarBitmap);
+  for (int r = 0; r <= height() / bh; ++r)
+    for (int c = 0; c <= width() / bw; ++c) painter.drawImage(c * bw, r * bh, FBarBitmap);
 }
 
 void TALProgressBar::DrawBorder() {
-  const int w = FFrameBitmap.width();
-  const int h = FFrameBitmap.height();
+  const int w = width();
+  const int h = height();
   QPainter painter(&FFrameBitmap);
   // Top row and left column; then the bottom row from x = 1 and the right column from y = 1.
   const QColor first = ToQColor(ColorToRGB(FBorderColor1));
@@ -267,8 +276,8 @@ void TALProgressBar::DrawBorder() {
 void TALProgressBar::DrawPosText() {
   const QString text = FPosTextPrefix + QString::number(FPosition) + FPosTextSuffix;
   const QFontMetrics metrics(FFrameFont);
-  const int x = FFrameBitmap.width() / 2 - metrics.horizontalAdvance(text) / 2;
-  const int y = FFrameBitmap.height() / 2 - metrics.height() / 2;
+  const int x = width() / 2 - metrics.horizontalAdvance(text) / 2;
+  const int y = height() / 2 - metrics.height() / 2;
   QPainter painter(&FFrameBitmap);
   painter.setFont(FFrameFont);
   painter.setPen(ToQColor(ColorToRGB(FFontColor)));

@@ -30,6 +30,7 @@
 #include "ui/AboutText.h"
 #include "ui/AppIcon.h"
 #include "ui/FormFonts.h"
+#include "ui/FramedGroupBox.h"
 #include "ui/HelpMenuPicture.h"
 #include "ui/HistoryImage.h"
 #include "ui/Hints.h"
@@ -60,7 +61,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 
 QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption, int x, int y,
                         int width, int height) {
-  auto* box = new QGroupBox(caption, parent);
+  auto* box = new FramedGroupBox(caption, parent);
   box->setObjectName(QLatin1String(name));
   box->setGeometry(x, y, width, height);
   return box;

@@ -38,13 +38,14 @@ TfrmSaveCache::TfrmSaveCache(QWidget* owner)
     int x;
     void (TfrmSaveCache::*handler)(QObject*);
   } buttons[] = {
-      {btReboot, "btReboot", 9, &TfrmSaveCache::btRebootClick},
-      {btLater, "btLater", 73, &TfrmSaveCache::btLaterClick},
-      {btCancel, "btCancel", 137, &TfrmSaveCache::btCancelClick},
+      {btReboot, "btReboot", 6, &TfrmSaveCache::btRebootClick},
+      {btLater, "btLater", 72, &TfrmSaveCache::btLaterClick},
+      {btCancel, "btCancel", 138, &TfrmSaveCache::btCancelClick},
   };
   for (const auto& b : buttons) {
     b.button->setObjectName(QLatin1String(b.name));
-    b.button->setGeometry(b.x, 64, 61, 23);
+    // Wide enough for "Reboot Now" inside the style's button frame.
+    b.button->setGeometry(b.x, 64, 63, 23);
     // None is the form's default button; Enter presses the one with the focus.
     b.button->setDefault(false);
     connect(b.button, &QPushButton::clicked, this, [this, button = b.button, handler = b.handler] {

@@ -7,8 +7,10 @@
 #include <QWindow>
 #include <QPalette>
 #include <functional>
+#include <string>
 
 #include "controls/SystemColors.h"
+#include "support/ScaledRun.h"
 
 namespace {
 
@@ -335,4 +337,56 @@ TEST(ALProgressBar, GradientColorRefusesIndexOutsideItsRun) {
   EXPECT_EQ(bar.GradientColor(clRed, clBlue, 1, 1), clRed);
   // Falling channels round halves away from zero too: 255 + MulDiv(1, -255, 2) = 255 - 128.
   EXPECT_EQ(bar.GradientColor(clWhite, clBlack, 2, 3), RGBColor(127, 127, 127));
+}
+
+// The gauge at the screen's density: bitmaps in device pixels, so the edge between bar
+// and background is a clean step of whole device pixels and the text is drawn at the
+// full resolution, not scaled up from the control's pixels.
+TEST(ALProgressBarDensity, DrawsAtTheDevicePixelRatio) {
+  const int ratio = qRound(ExpectedDevicePixelRatio());
+  Gauge g(100, 13);
+  ASSERT_EQ(qRound(g.bar.devicePixelRatioF()), ratio);
+  g.bar.SetShowBorder(false);
+  g.bar.SetBarColorStyle(cs2Colors);
+  g.bar.SetBarColor1(clRed);
+  g.bar.SetBarColor2(clBlue);
+  g.bar.SetBackgroundColor(clWhite);
+  g.bar.SetPosition(50);
+  const QImage shown = g.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), QSize(100, 13) * ratio);
+  EXPECT_EQ(g.Frame().size(), QSize(100, 13) * ratio);
+  EXPECT_EQ(g.Frame().devicePixelRatio(), ratio);
+
+  const int edge = 50 * ratio;
+  for (int y = 0; y < shown.height(); ++y) {
+    // The bar's last column is the gradient's end colour, the next one the background.
+    EXPECT_EQ(Pixel(shown, edge - 1, y), g.bar.GradientColor(clRed, clBlue, 50, 100)) << y;
+    for (int x = edge; x < shown.width(); ++x) ASSERT_EQ(Pixel(shown, x, y), clWhite) << x << "," << y;
+  }
+  // Each of the control's pixels is ratio × ratio device pixels of one colour.
+  for (int x = 0; x < edge; x += ratio)
+    for (int dx = 0; dx < ratio; ++dx) ASSERT_EQ(Pixel(shown, x + dx, 5 * ratio), Pixel(shown, x, 5 * ratio)) << x;
+
+  // Text drawn at the device's resolution has detail finer than a control pixel.
+  if (ratio > 1) {
+    g.bar.SetShowPosText(true);
+    g.bar.SetBackgroundColor(clWhite);
+    g.bar.SetPosition(0);
+    const QImage text = g.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int fineBlocks = 0;
+    for (int y = 0; y + ratio <= text.height(); y += ratio)
+      for (int x = 0; x + ratio <= text.width(); x += ratio)
+        for (int d = 1; d < ratio * ratio; ++d)
+          if (text.pixel(x + d % ratio, y + d / ratio) != text.pixel(x, y)) {
+            ++fineBlocks;
+            break;
+          }
+    EXPECT_GT(fineBlocks, 0);
+  }
+}
+
+TEST(ALProgressBarDensity, AtRatioTwo) {
+  std::string output;
+  EXPECT_EQ(RunThisProgramScaled("ALProgressBarDensity.DrawsAtTheDevicePixelRatio", 2, output), 0)
+      << output;
 }
