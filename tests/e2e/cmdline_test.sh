@@ -51,9 +51,12 @@ done
 # A title bar and nothing to press: the Motif hints allow moving only (flags: functions
 # and decorations; functions: move; decorations: border and title). Window managers that
 # read them (openbox keeps its buttons whatever a window asks) draw no buttons.
-hints=$(xprop -id "$wid" _MOTIF_WM_HINTS)
-[ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0" ] ||
-  e2e_fail "the window asks for more than a title bar: $hints"
+# The window is found by name as soon as it exists, before it is shown and asks.
+title_bar_only() {
+  [ "$(xprop -id "$wid" _MOTIF_WM_HINTS)" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0" ]
+}
+e2e_wait_for 10 title_bar_only ||
+  e2e_fail "the window asks for more than a title bar: $(xprop -id "$wid" _MOTIF_WM_HINTS)"
 xdotool windowactivate --sync "$wid" key Escape
 wait $pid
 rc=$?
