@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
