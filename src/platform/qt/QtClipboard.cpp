@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 namespace {
 
@@ -24,9 +23,7 @@ void QtClipboard::SetText(const std::string& text) {
 
 void QtClipboard::Clear() {
   QClipboard& clipboard = SystemClipboard();
-  // QClipboard::clear() does nothing while another program owns the selection;
-  // owning it with no data at all empties it for everyone.
-  clipboard.setMimeData(new QMimeData, QClipboard::Clipboard);
+  clipboard.clear(QClipboard::Clipboard);
   if (!clipboard.text(QClipboard::Clipboard).isEmpty()) throw EClipboardError();
 }
 
