@@ -201,26 +201,27 @@ e2e_has_logind() {
 e2e_start_logind() {
   # Debian's dbusmock lives with the system's python, which an earlier python on PATH may not see.
   /usr/bin/python3 -c 'import dbusmock' 2>/dev/null || e2e_skip "python3-dbusmock is not installed"
-  /usr/bin/python3 -m dbusmock --template logind >"$E2E_TMP/logind.log" 2>&1 &
+  DBUS_SYSTEM_BUS_ADDRESS=$E2E_BUS /usr/bin/python3 -m dbusmock --template logind >"$E2E_TMP/logind.log" 2>&1 &
   E2E_LOGIND_PID=$!
   E2E_PIDS+=($E2E_LOGIND_PID)
   e2e_wait_for 20 e2e_has_logind || e2e_fail "the logind stand-in did not appear on the bus"
 }
 
-# The calls logind took since the last look, one "Method arguments" line each.
+# The calls logind took since the calls were last cleared, one "Method arguments" line each.
 e2e_logind_calls() {
   e2e_logind org.freedesktop.DBus.Mock.GetCalls |
     awk '/^ *string "/ {gsub(/"/, "", $2); line = $2}
          /^ *variant/ {line = line " " $NF}
          /^      }/ {print line}'
-  e2e_logind org.freedesktop.DBus.Mock.ClearCalls >/dev/null
 }
+e2e_logind_clear_calls() { e2e_logind org.freedesktop.DBus.Mock.ClearCalls >/dev/null; }
 
 # Saves a picture of window $1, its frame included, as the PNG file $2.
 e2e_save_window_png() {
-  local window=$1 output=$2 frame fl fr ft fb x y w h
+  local window=$1 output=$2 frame fl fr ft fb x y w h geometry
+  geometry=$(xwininfo -id "$window") || return 1
   frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
   IFS=, read -r fl fr ft fb <<<"${frame:-0,0,0,0}"
-  eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+  eval "$(awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}' <<<"$geometry")"
   import -window root -crop "$((w + fl + fr))x$((h + ft + fb))+$((x - fl))+$((y - ft))" +repage "$output"
 }

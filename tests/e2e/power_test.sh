@@ -21,6 +21,7 @@ expect_probe() {
 expect_calls() {
   local got
   got=$(e2e_logind_calls)
+  e2e_logind_clear_calls
   [ "$got" = "$1" ] || e2e_fail "$2: logind got '$got', wanted '$1'"
 }
 
