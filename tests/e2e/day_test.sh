@@ -96,7 +96,7 @@ status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 echo "1. start with a seeded settings folder"
 (cd "$work" && "${run[@]}") >"$E2E_TMP/corvane.log" 2>&1 &
 pid=$!
-E2E_PIDS+=($pid)
+E2E_PIDS+=("$pid")
 e2e_wait_for 15 xdotool search --onlyvisible --name '^Corvane v' || e2e_fail "the window did not appear"
 window=$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)
 xprop -id "$window" WM_NAME | grep -qE '= "Corvane v[0-9]+\.[0-9]+"$' ||

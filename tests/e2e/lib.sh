@@ -203,7 +203,7 @@ e2e_start_logind() {
   /usr/bin/python3 -c 'import dbusmock' 2>/dev/null || e2e_skip "python3-dbusmock is not installed"
   DBUS_SYSTEM_BUS_ADDRESS=$E2E_BUS /usr/bin/python3 -m dbusmock --template logind >"$E2E_TMP/logind.log" 2>&1 &
   E2E_LOGIND_PID=$!
-  E2E_PIDS+=($E2E_LOGIND_PID)
+  E2E_PIDS+=("$E2E_LOGIND_PID")
   e2e_wait_for 20 e2e_has_logind || e2e_fail "the logind stand-in did not appear on the bus"
 }
 
