@@ -35,13 +35,16 @@ set_figures() {
 }
 set_figures 1048576 393216 524288 300000
 if unshare -m true 2>/dev/null; then
-  namespace=(unshare -m --propagation private)
+  with_figures=(unshare -m --propagation private sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$meminfo")
 elif unshare -rm true 2>/dev/null; then
-  namespace=(unshare -rm --propagation private)
+  # Binding needs the namespace's root; the program then runs as the user again, whom
+  # the bus and the single-instance socket must see.
+  with_figures=(unshare -rm --propagation private sh -c \
+    'm=$0 u=$1 g=$2; shift 2; mount --bind "$m" /proc/meminfo && exec unshare --map-user="$u" --map-group="$g" "$@"' \
+    "$meminfo" "$(id -u)" "$(id -g)")
 else
   e2e_skip "no private mount namespace can be made here"
 fi
-with_figures=("${namespace[@]}" sh -c 'mount --bind "$0" /proc/meminfo && exec "$@"' "$meminfo")
 "${with_figures[@]}" cat /proc/meminfo | cmp -s - "$meminfo" ||
   e2e_skip "no file can be bound over /proc/meminfo here"
 
