@@ -155,6 +155,7 @@ deadline=$((SECONDS + 30))
 while read -r _ pages _ <"/proc/$pid/statm" && [ $((pages * page_kb)) -lt $((base + 65536)) ]; do
   [ $SECONDS -lt $deadline ] || e2e_fail "the balloon never grew (resident $((pages * page_kb)) kB)"
 done
+kill -0 "$pid" 2>/dev/null || e2e_fail "Corvane ended during the optimization"
 # Held mid-pass, so Cancel lands in the pass however fast this machine is.
 kill -STOP "$pid"
 held=$(status_kb "$pid" VmRSS)
