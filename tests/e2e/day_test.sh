@@ -94,6 +94,9 @@ expect_pasted() {
     e2e_fail "$1: pasted $(od -c "$E2E_TMP/pasted.txt" | head -n 8), wanted $(od -c "$E2E_TMP/wanted.txt" | head -n 8)"
 }
 copy_stats() { xdotool windowactivate --sync "$window" key ctrl+c; }
+main_window() { xdotool search --onlyvisible --name '^Corvane v' | head -n1; }
+on_top() { xprop -id "$(main_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+not_on_top() { ! on_top; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 
 echo "1. start with a seeded settings folder"
@@ -101,7 +104,8 @@ echo "1. start with a seeded settings folder"
 pid=$!
 E2E_PIDS+=("$pid")
 e2e_wait_for 15 xdotool search --onlyvisible --name '^Corvane v' || e2e_fail "the window did not appear"
-window=$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)
+window=$(main_window)
+e2e_wait_for 10 on_top || e2e_fail "the window does not stay on top: $(xprop -id "$window" _NET_WM_STATE)"
 xprop -id "$window" WM_NAME | grep -qE '= "Corvane v[0-9]+\.[0-9]+"$' ||
   e2e_fail "window caption $(xprop -id "$window" WM_NAME)"
 # 3/8 free is 37.5 %, shown as 38.
@@ -218,9 +222,6 @@ picture "$window" 06-restored
 echo "7. System Shutdown: Cancel, then OK"
 # The window gives up staying on top while the dialog asks, and Qt makes it a new X
 # window each time it changes that; so it is looked up again.
-main_window() { xdotool search --onlyvisible --name '^Corvane v' | head -n1; }
-on_top() { xprop -id "$(main_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-not_on_top() { ! on_top; }
 dialog_shown() { xdotool search --onlyvisible --name '^Shutdown$'; }
 dialog_gone() { ! dialog_shown >/dev/null 2>&1; }
 ask_shutdown() {
@@ -229,7 +230,6 @@ ask_shutdown() {
   dialog=$(dialog_shown | head -n1)
   e2e_wait_for 10 not_on_top || e2e_fail "the window stays on top over the dialog"
 }
-on_top || e2e_fail "the window does not stay on top to begin with"
 ask_shutdown
 picture "$dialog" 07-confirm
 # Cancel has the focus, so Enter answers it.
