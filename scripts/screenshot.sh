@@ -23,11 +23,8 @@ e2e_wait_for 10 xdotool search --name "^Corvane v" ||
 window=$(xdotool search --name "^Corvane v" | head -n1)
 # Let a few refreshes fill the figures and the history.
 sleep 3
-frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-IFS=, read -r fl fr ft fb <<<"${frame:-0,0,0,0}"
-eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}')"
 mkdir -p "$(dirname "$output")"
-import -window root -crop "$((w + fl + fr))x$((h + ft + fb))+$((x - fl))+$((y - ft))" +repage "$output"
+e2e_save_window_png "$window" "$output"
 echo "saved $output"
 # The program ends before its X server does.
 kill -TERM "$corvane"

@@ -19,15 +19,14 @@ start_probe() {
   PROBE_PID=$!
   e2e_wait_for 20 grep -q '^ready$' "$out" || e2e_fail "probe $*: $(cat "$out")"
 }
-paste_clipboard() { timeout 10 xclip -o -selection clipboard; }
 
 printf 'Physical:  35328 Kb \r\nPagefile:  100 Mb \r\nTotal:  1 Kb ' >"$E2E_TMP/stats.txt"
 start_probe 1 set "$E2E_TMP/stats.txt"
-paste_clipboard >"$E2E_TMP/pasted.txt" || e2e_fail "nothing to paste from the clipboard"
+e2e_paste_clipboard >"$E2E_TMP/pasted.txt" || e2e_fail "nothing to paste from the clipboard"
 cmp -s "$E2E_TMP/stats.txt" "$E2E_TMP/pasted.txt" ||
   e2e_fail "pasted $(od -c "$E2E_TMP/pasted.txt" | head -n 5)"
 sleep 1
-paste_clipboard >"$E2E_TMP/pasted-again.txt" || e2e_fail "the text went away while the program runs"
+e2e_paste_clipboard >"$E2E_TMP/pasted-again.txt" || e2e_fail "the text went away while the program runs"
 cmp -s "$E2E_TMP/stats.txt" "$E2E_TMP/pasted-again.txt" || e2e_fail "the text changed on a second paste"
 kill $PROBE_PID
 wait $PROBE_PID 2>/dev/null
@@ -39,6 +38,6 @@ E2E_PIDS+=($XCLIP_PID)
 e2e_wait_for 10 bash -c '[ "$(timeout 5 xclip -o -selection clipboard)" = "held by another program" ]' ||
   e2e_fail "xclip did not take the clipboard"
 start_probe 2 clear
-pasted=$(paste_clipboard 2>/dev/null)
+pasted=$(e2e_paste_clipboard 2>/dev/null)
 [ -z "$pasted" ] || e2e_fail "the clipboard still holds '$pasted' after clearing"
 echo "PASS"

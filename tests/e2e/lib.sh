@@ -10,7 +10,7 @@ E2E_TMP=$(mktemp -d)
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 e2e_cleanup() {
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null
   rm -rf "$E2E_TMP"
 }
@@ -66,16 +66,18 @@ e2e_start_tray() {
   e2e_wait_for 10 xdotool search --class trayer || e2e_fail "trayer did not start"
 }
 
-# Makes a memory cgroup limited to $1 bytes (v1 or v2) and prints its folder;
-# prints nothing when none can be made here (not root, no memory controller).
+# Makes a memory cgroup limited to $1 bytes (v1 or v2), with $2 bytes of swap (none
+# when not given), and prints its folder; prints nothing when none can be made here
+# (not root, no memory controller).
 E2E_CGROUPS=()
 e2e_make_cgroup() {
-  local limit=$1 name="corvane-e2e-$$-$RANDOM" dir
+  local limit=$1 swap=${2:-0} name="corvane-e2e-$$-$RANDOM" dir
   if [ -d /sys/fs/cgroup/memory ] && [ -w /sys/fs/cgroup/memory ]; then
     dir=/sys/fs/cgroup/memory/$name
     mkdir "$dir" 2>/dev/null || return 0
     echo "$limit" >"$dir/memory.limit_in_bytes" 2>/dev/null || { rmdir "$dir"; return 0; }
-    [ -f "$dir/memory.memsw.limit_in_bytes" ] && echo "$limit" >"$dir/memory.memsw.limit_in_bytes" 2>/dev/null
+    [ -f "$dir/memory.memsw.limit_in_bytes" ] &&
+      echo $((limit + swap)) >"$dir/memory.memsw.limit_in_bytes" 2>/dev/null
   else
     local root
     root=$(awk '$9 == "cgroup2" {print $5; exit}' /proc/self/mountinfo)
@@ -84,7 +86,7 @@ e2e_make_cgroup() {
     dir=$root/$name
     mkdir "$dir" 2>/dev/null || return 0
     echo "$limit" >"$dir/memory.max" 2>/dev/null || { rmdir "$dir"; return 0; }
-    echo 0 >"$dir/memory.swap.max" 2>/dev/null
+    echo "$swap" >"$dir/memory.swap.max" 2>/dev/null
   fi
   E2E_CGROUPS+=("$dir")
   echo "$dir"
@@ -142,4 +144,84 @@ e2e_catches() {
   local mask
   mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (( (0x$mask >> ($2 - 1)) & 1 ))
+}
+
+# The application's title, which X carries as the window's icon name.
+e2e_icon_name() { xprop -id "$1" _NET_WM_ICON_NAME | sed -n 's/.*= "\(.*\)"$/\1/p'; }
+
+# What another program pastes from the clipboard.
+e2e_paste_clipboard() { timeout 10 xclip -o -selection clipboard; }
+
+e2e_parent_of() { xwininfo -children -id "$1" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+# Prints the icon window of the program of X class $1 once the tray has embedded it.
+e2e_embedded_icon() {
+  local w cur parent
+  for w in $(xdotool search --class "$1"); do
+    cur=$w
+    for _ in 1 2 3 4 5 6; do
+      parent=$(e2e_parent_of "$cur")
+      [ -z "$parent" ] || [ "$parent" = 0x0 ] && break
+      if xprop -id "$parent" WM_CLASS 2>/dev/null | grep -q '"trayer"'; then
+        echo "$w"
+        return 0
+      fi
+      cur=$parent
+    done
+  done
+  return 1
+}
+
+# Whether window $1 has a taskbar entry, and whether it is off the screen.
+e2e_in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")\b"; }
+e2e_is_unmapped() { xwininfo -id "$1" | grep -q "Map State: IsUnMapped"; }
+
+# A private bus that stands in for the system bus; E2E_BUS is its address.
+e2e_start_system_bus() {
+  command -v dbus-daemon >/dev/null || e2e_skip "dbus-daemon is not installed"
+  command -v dbus-send >/dev/null || e2e_skip "dbus-send is not installed"
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "dbus-daemon did not start"
+  E2E_BUS=$(sed -n 1p <<<"$bus")
+  E2E_PIDS+=("$(sed -n 2p <<<"$bus")")
+  [ -n "$E2E_BUS" ] || e2e_fail "dbus-daemon gave no address"
+}
+
+# Calls a method of logind on the private bus.
+e2e_logind() {
+  dbus-send --bus="$E2E_BUS" --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 "$@"
+}
+
+e2e_has_logind() {
+  dbus-send --bus="$E2E_BUS" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.login1 | grep -q "boolean true"
+}
+
+# python3-dbusmock's logind on the private bus; E2E_LOGIND_PID is its process.
+e2e_start_logind() {
+  # Debian's dbusmock lives with the system's python, which an earlier python on PATH may not see.
+  /usr/bin/python3 -c 'import dbusmock' 2>/dev/null || e2e_skip "python3-dbusmock is not installed"
+  DBUS_SYSTEM_BUS_ADDRESS=$E2E_BUS /usr/bin/python3 -m dbusmock --template logind >"$E2E_TMP/logind.log" 2>&1 &
+  E2E_LOGIND_PID=$!
+  E2E_PIDS+=("$E2E_LOGIND_PID")
+  e2e_wait_for 20 e2e_has_logind || e2e_fail "the logind stand-in did not appear on the bus"
+}
+
+# The calls logind took since the calls were last cleared, one "Method arguments" line each.
+e2e_logind_calls() {
+  e2e_logind org.freedesktop.DBus.Mock.GetCalls |
+    awk '/^ *string "/ {gsub(/"/, "", $2); line = $2}
+         /^ *variant/ {line = line " " $NF}
+         /^      }/ {print line}'
+}
+e2e_logind_clear_calls() { e2e_logind org.freedesktop.DBus.Mock.ClearCalls >/dev/null; }
+
+# Saves a picture of window $1, its frame included, as the PNG file $2.
+e2e_save_window_png() {
+  local window=$1 output=$2 frame fl fr ft fb x y w h geometry
+  geometry=$(xwininfo -id "$window") || return 1
+  frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r fl fr ft fb <<<"${frame:-0,0,0,0}"
+  eval "$(awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width:/{print "w="$2} /Height:/{print "h="$2}' <<<"$geometry")"
+  import -window root -crop "$((w + fl + fr))x$((h + ft + fb))+$((x - fl))+$((y - ft))" +repage "$output"
 }

@@ -15,12 +15,10 @@ printf '[general]\nRefresh=4000\nKilobytes=Yes\n' >"$work/corvane.ini"
 pid=$!
 e2e_wait_for 10 xdotool search --onlyvisible --name "^Corvane v" || e2e_fail "no window"
 window=$(xdotool search --onlyvisible --name "^Corvane v" | head -n1)
-# The first refresh has put the figures in the labels and the application title, which
-# X carries as the window's icon name.
-icon_name() { xprop -id "$window" _NET_WM_ICON_NAME | sed -n 's/.*= "\(.*\)"$/\1/p'; }
+# The first refresh has put the figures in the labels and the application title.
 e2e_wait_for 10 bash -c "xprop -id $window _NET_WM_ICON_NAME | grep -q ' Kb Free '" ||
-  e2e_fail "no figures in the title: $(icon_name)"
-title=$(icon_name)
+  e2e_fail "no figures in the title: $(e2e_icon_name "$window")"
+title=$(e2e_icon_name "$window")
 xdotool windowactivate --sync "$window" key ctrl+c
 e2e_wait_for 10 bash -c 'timeout 5 xclip -o -selection clipboard | grep -q Physical' ||
   e2e_fail "nothing pasted"

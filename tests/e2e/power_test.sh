@@ -7,34 +7,9 @@ source "$(dirname "$0")/lib.sh"
 
 PROBE=${CORVANE_POWER_PROBE:-$(dirname "$1")/../tests/corvane_power_probe}
 [ -x "$PROBE" ] || e2e_fail "power probe not found at $PROBE"
-command -v dbus-daemon >/dev/null || e2e_skip "dbus-daemon is not installed"
-command -v dbus-send >/dev/null || e2e_skip "dbus-send is not installed"
-# Debian's dbusmock lives with the system's python, which an earlier python on PATH may not see.
-/usr/bin/python3 -c 'import dbusmock' 2>/dev/null || e2e_skip "python3-dbusmock is not installed"
-
 REFUSED="An application refused to terminate"
 
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "dbus-daemon did not start"
-BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-E2E_PIDS+=("$(sed -n 2p <<<"$bus")")
-[ -n "$BUS_ADDRESS" ] || e2e_fail "dbus-daemon gave no address"
-
-logind() {
-  dbus-send --bus="$BUS_ADDRESS" --print-reply --dest=org.freedesktop.login1 \
-    /org/freedesktop/login1 "$@"
-}
-has_logind() {
-  dbus-send --bus="$BUS_ADDRESS" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.login1 | grep -q "boolean true"
-}
-# The calls logind took since the last look, one "Method arguments" line each.
-calls() {
-  logind org.freedesktop.DBus.Mock.GetCalls |
-    awk '/^ *string "/ {gsub(/"/, "", $2); line = $2}
-         /^ *variant/ {line = line " " $NF}
-         /^      }/ {print line}'
-  logind org.freedesktop.DBus.Mock.ClearCalls >/dev/null
-}
+e2e_start_system_bus
 # Runs the probe with "shutdown|reboot [platform]" and prints what the window would show.
 run_probe() { timeout 60 "$PROBE" "$@" 2>>"$E2E_TMP/probe.log"; }
 expect_probe() {
@@ -45,19 +20,17 @@ expect_probe() {
 }
 expect_calls() {
   local got
-  got=$(calls)
+  got=$(e2e_logind_calls)
+  e2e_logind_clear_calls
   [ "$got" = "$1" ] || e2e_fail "$2: logind got '$got', wanted '$1'"
 }
 
 # No system bus at all, then a bus without logind.
 DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus" expect_probe "$REFUSED" shutdown
-export DBUS_SYSTEM_BUS_ADDRESS=$BUS_ADDRESS
+export DBUS_SYSTEM_BUS_ADDRESS=$E2E_BUS
 expect_probe "$REFUSED" shutdown
 
-/usr/bin/python3 -m dbusmock --template logind >"$E2E_TMP/logind.log" 2>&1 &
-LOGIND_PID=$!
-E2E_PIDS+=($LOGIND_PID)
-e2e_wait_for 20 has_logind || e2e_fail "the logind stand-in did not appear on the bus"
+e2e_start_logind
 
 # The NT class powers off, the Windows 95 class shuts down, which here powers off too.
 for platform in 2 1; do
@@ -68,7 +41,7 @@ for platform in 2 1; do
 done
 
 # An error answer (an inhibitor, polkit saying no) is a refusal; other requests still work.
-logind org.freedesktop.DBus.Mock.AddMethod string:org.freedesktop.login1.Manager \
+e2e_logind org.freedesktop.DBus.Mock.AddMethod string:org.freedesktop.login1.Manager \
   string:PowerOff string:b string: \
   "string:raise dbus.exceptions.DBusException('Operation denied', name='org.freedesktop.DBus.Error.AccessDenied')" \
   >/dev/null || e2e_fail "could not make logind refuse"
@@ -79,8 +52,8 @@ expect_calls "Reboot false" "reboot after a refused shutdown"
 
 # A logind that never answers: the request gives up and counts as refused, well
 # before D-Bus's own 25 s (the bound is for a hang, not a measurement).
-kill -STOP $LOGIND_PID
+kill -STOP $E2E_LOGIND_PID
 got=$(timeout 20 "$PROBE" reboot 2>>"$E2E_TMP/probe.log")
-kill -CONT $LOGIND_PID
+kill -CONT $E2E_LOGIND_PID
 [ "$got" = "$REFUSED" ] || e2e_fail "a logind that never answers: the probe said '$got'"
 echo "PASS"

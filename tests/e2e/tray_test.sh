@@ -19,29 +19,8 @@ start_probe() {
   PROBE_WIN=$(xdotool search --onlyvisible --name "^Tray probe$" | head -n1)
 }
 
-parent_of() { xwininfo -children -id "$1" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
-
-# Prints the probe's icon window once a tray has embedded it.
-embedded_icon() {
-  local w cur parent
-  for w in $(xdotool search --class "$CLASS"); do
-    cur=$w
-    for _ in 1 2 3 4 5 6; do
-      parent=$(parent_of "$cur")
-      [ -z "$parent" ] || [ "$parent" = 0x0 ] && break
-      if xprop -id "$parent" WM_CLASS 2>/dev/null | grep -q '"trayer"'; then
-        echo "$w"
-        return 0
-      fi
-      cur=$parent
-    done
-  done
-  return 1
-}
-
-in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")\b"; }
-is_unmapped() { xwininfo -id "$1" | grep -q "Map State: IsUnMapped"; }
-not_in_client_list() { ! in_client_list "$1"; }
+embedded_icon() { e2e_embedded_icon "$CLASS"; }
+not_in_client_list() { ! e2e_in_client_list "$1"; }
 dblclicks() { grep -c '^dblclick$' "$PROBE_OUT"; }
 
 e2e_start_x
@@ -53,7 +32,7 @@ sleep 1
 kill -0 $PROBE_PID 2>/dev/null || e2e_fail "probe ended without a tray"
 xdotool windowminimize "$PROBE_WIN"
 sleep 1
-in_client_list "$PROBE_WIN" || e2e_fail "a minimized window lost its taskbar entry without minimize-to-tray"
+e2e_in_client_list "$PROBE_WIN" || e2e_fail "a minimized window lost its taskbar entry without minimize-to-tray"
 
 # A tray that appears late still takes the icon.
 e2e_start_tray
@@ -84,9 +63,9 @@ wait $PROBE_PID 2>/dev/null
 # Minimize to tray: no window, no taskbar entry, the icon stays.
 start_probe 2 minimize-to-tray
 e2e_wait_for 15 embedded_icon || e2e_fail "the icon was not embedded"
-in_client_list "$PROBE_WIN" || e2e_fail "the window has no taskbar entry to begin with"
+e2e_in_client_list "$PROBE_WIN" || e2e_fail "the window has no taskbar entry to begin with"
 xdotool windowminimize "$PROBE_WIN"
-e2e_wait_for 5 is_unmapped "$PROBE_WIN" || e2e_fail "the minimized window is still shown"
+e2e_wait_for 5 e2e_is_unmapped "$PROBE_WIN" || e2e_fail "the minimized window is still shown"
 e2e_wait_for 5 not_in_client_list "$PROBE_WIN" || e2e_fail "the minimized window kept its taskbar entry"
 embedded_icon >/dev/null || e2e_fail "the tray icon went away"
 kill -0 $PROBE_PID 2>/dev/null || e2e_fail "probe ended"
