@@ -52,6 +52,9 @@ file(RELATIVE_PATH help_from_program
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/corvane)
 target_compile_definitions(corvane_platform PRIVATE
   CORVANE_HELP_FROM_PROGRAM="${help_from_program}")
+# Wayland compositors find the window's desktop entry, and so its name and icon, by
+# this id.
+target_compile_definitions(corvane_app PRIVATE CORVANE_APP_ID="${CORVANE_APP_ID}")
 
 # Files made from data/ at build time, beside each other in the build tree.
 set(data_src ${PROJECT_SOURCE_DIR}/data)

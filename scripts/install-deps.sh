@@ -5,16 +5,19 @@
 #   install-deps.sh test     all of that, plus what the test suite needs
 set -euo pipefail
 
-# librsvg2-bin renders the menu icons from their SVG at build time.
-run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation librsvg2-bin)
+# librsvg2-bin renders the menu icons from their SVG at build time; qt6-wayland is Qt's
+# Wayland platform, for desktops without XWayland.
+run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation librsvg2-bin
+  qt6-wayland)
 # dpkg-dev finds the package's dependencies from its libraries (dpkg-shlibdeps), which
 # CPack does with the help of file.
 package_packages=(dpkg-dev file lintian)
 # desktop-file-utils and appstream validate the installed desktop entry and metainfo;
-# gio (libglib2.0-bin) starts the desktop entry the way a desktop menu does.
+# gio (libglib2.0-bin) starts the desktop entry the way a desktop menu does. weston (a
+# headless Wayland compositor) and xwayland run the Wayland test.
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   xvfb openbox trayer xdotool x11-utils imagemagick xclip dbus python3-dbusmock
-  desktop-file-utils appstream libglib2.0-bin groff-base)
+  desktop-file-utils appstream libglib2.0-bin groff-base weston xwayland)
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in

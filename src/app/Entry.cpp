@@ -103,6 +103,9 @@ int RunCorvane(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // The window's Wayland app id, which names its desktop entry; X keeps the window
+  // class "corvane" that the entry's StartupWMClass names.
+  QGuiApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
   // The current directory's help first, else the installed one beside the program.
   const std::string program = OwnExecutablePath();
   Application().HelpFile = QFile::decodeName(

@@ -15,4 +15,7 @@ struct WindowServices {
   IPowerControl& Power;
   IModalRunner& Modal;
   IClock& Clock;
+  // Whether the window system lets the program know and set where its window is
+  // (native Wayland does not).
+  bool PositionKnown = true;
 };

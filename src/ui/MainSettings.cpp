@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/ProfileFile.h"
 #include "platform/WholeNumber.h"
@@ -74,10 +76,14 @@ TMainSettings ReadMainSettings(const TProfileFile& ini) {
   return s;
 }
 
-void WriteMainSettings(TProfileFile& ini, const TMainSettings& s) {
-  ini.WriteStrings({
-      {"position", "Top", std::to_string(s.Top)},
-      {"position", "Left", std::to_string(s.Left)},
+void WriteMainSettings(TProfileFile& ini, const TMainSettings& s, bool positionKnown) {
+  std::vector<profile::Entry> entries;
+  const std::string text = positionKnown ? std::string() : ini.ReadText();
+  for (const auto& [key, value] : {std::pair{"Top", s.Top}, std::pair{"Left", s.Left}}) {
+    if (positionKnown || !profile::FindValue(text, "position", key))
+      entries.push_back({"position", key, std::to_string(value)});
+  }
+  entries.insert(entries.end(), {
       {"general", "Kilobytes", YesNo(s.Kilobytes)},
       {"general", "On_Top", YesNo(s.OnTop)},
       {"general", "Refresh", std::to_string(static_cast<std::uint32_t>(s.Refresh))},
@@ -91,4 +97,5 @@ void WriteMainSettings(TProfileFile& ini, const TMainSettings& s) {
       {"history", "Show_Virtual", YesNo(s.ShowVirtual)},
       {"history", "History_On", YesNo(s.HistoryOn)},
   });
+  ini.WriteStrings(entries);
 }

@@ -37,4 +37,7 @@ TMainSettings ReadMainSettings(const TProfileFile& ini);
 
 // Writes the keys, in the window's exit order where they are new, as one replacement
 // of the file; a refused write throws EProfileWriteError and writes none of them.
-void WriteMainSettings(TProfileFile& ini, const TMainSettings& settings);
+// Without positionKnown (the platform cannot tell where the window is) Top and Left
+// already in the file stay as they are, and missing ones get settings.Top and .Left.
+void WriteMainSettings(TProfileFile& ini, const TMainSettings& settings,
+                       bool positionKnown = true);

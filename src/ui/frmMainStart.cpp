@@ -106,14 +106,17 @@ void TfrmMainCorvane::ApplySettings() {
   const TProfileFile ini(MainSettingsFileName(IniDir));
   const TMainSettings s = ReadMainSettings(ini);
 
-  if (s.Top == -1 || s.Left == -1) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = frameGeometry();
-    const int left = screen.width() / 2 - frame.width() / 2;
-    const int top = screen.height() / 2 - frame.height() / 2;
-    move(left, top);
-  } else {
-    move(s.Left, s.Top);
+  // A Wayland compositor places windows itself and ignores a client's moves.
+  if (world_.PositionKnown) {
+    if (s.Top == -1 || s.Left == -1) {
+      const QRect screen = QGuiApplication::primaryScreen()->geometry();
+      const QRect frame = frameGeometry();
+      const int left = screen.width() / 2 - frame.width() / 2;
+      const int top = screen.height() / 2 - frame.height() / 2;
+      move(left, top);
+    } else {
+      move(s.Left, s.Top);
+    }
   }
 
   QAction* unit = s.Kilobytes ? mniKb : mniMb;
@@ -159,8 +162,12 @@ void TfrmMainCorvane::ApplySettings() {
 void TfrmMainCorvane::FormDestroy(QObject*) {
   TProfileFile ini(MainSettingsFileName(IniDir));
   TMainSettings s;
-  s.Top = pos().y();
-  s.Left = pos().x();
+  // Where the window's position cannot be known, pos() means nothing: the stored
+  // position stays as it is.
+  if (world_.PositionKnown) {
+    s.Top = pos().y();
+    s.Left = pos().x();
+  }
   s.Kilobytes = Eng().Kilobytes;
   s.OnTop = mniOnTop->isChecked();
   s.Refresh = tmrRefresh->Interval();
@@ -173,7 +180,7 @@ void TfrmMainCorvane::FormDestroy(QObject*) {
   s.ShowPhysical = cbLegend1->isChecked();
   s.ShowVirtual = cbLegend2->isChecked();
   s.HistoryOn = mniShowHistory->isChecked();
-  WriteMainSettings(ini, s);
+  WriteMainSettings(ini, s, world_.PositionKnown);
   ini.Flush();
 
   Engine = nullptr;

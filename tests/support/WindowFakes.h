@@ -87,6 +87,9 @@ struct FakeWindowWorld {
   FakePower power;
   FakeModalRunner modal;
   FakeClock clock;
+  bool positionKnown = true;
 
-  WindowServices Services() { return WindowServices{clipboard, urls, help, power, modal, clock}; }
+  WindowServices Services() {
+    return WindowServices{clipboard, urls, help, power, modal, clock, positionKnown};
+  }
 };

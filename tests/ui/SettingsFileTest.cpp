@@ -220,6 +220,52 @@ TEST_F(MainWindowTest, NewSettingsFileHasSectionsAndKeysInOrder) {
             "[history]\nShow_Physical=Yes\nShow_Virtual=No\nHistory_On=Yes\n");
 }
 
+// Native Wayland cannot tell a window where it is: the window is not moved, and
+// whatever pos() says at the end, Top and Left in the file stay as they are.
+TEST_F(MainWindowTest, PositionThatCannotBeKnownKeepsTheStoredOne) {
+  const struct {
+    const char* name;
+    bool positionKnown;
+    const char* file;
+    std::string top, left;
+  } cases[] = {
+      {"known: moved there and written from the window", true, "[position]\nTop=123\nLeft=45\n",
+       "200", "300"},
+      {"unknown: stored position kept", false, "[position]\nTop=123\nLeft=45\n", "123", "45"},
+      {"unknown: kept although a bad number reset the four numbers", false,
+       "[position]\nTop=10\nLeft=20\n[general]\nRefresh=abc\n", "10", "20"},
+      {"unknown: a value that is no number is kept too", false, "[position]\nTop=x\nLeft=45\n",
+       "x", "45"},
+      {"unknown: a missing key gets -1", false, "[position]\nTop=123\n", "123", "-1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(IniPath(), c.file);
+    outside.positionKnown = c.positionKnown;
+    TfrmMainCorvane& w = Start();
+    EXPECT_EQ(w.testAttribute(Qt::WA_Moved), c.positionKnown);
+    w.move(300, 200);  // where Qt believes the window to be at the end
+    End();
+    EXPECT_TRUE(boxes.empty());
+    const TProfileFile written(IniPath());
+    EXPECT_EQ(written.ReadString("position", "Top", "<missing>"), c.top);
+    EXPECT_EQ(written.ReadString("position", "Left", "<missing>"), c.left);
+    EXPECT_EQ(written.ReadString("history", "History_On", "<missing>"), "Yes");
+  }
+}
+
+TEST_F(MainWindowTest, PositionThatCannotBeKnownStillStartsANewFileWithIt) {
+  outside.positionKnown = false;
+  EXPECT_FALSE(Start().testAttribute(Qt::WA_Moved)) << "not even centred";
+  End();
+  EXPECT_EQ(ReadFileBytes(IniPath()),
+            "[position]\nTop=-1\nLeft=-1\n\n"
+            "[general]\nKilobytes=Yes\nOn_Top=Yes\nRefresh=1000\nGradient=Yes\nMinToTray=No\n"
+            "ClearClip=No\n\n"
+            "[optimization]\nMaximum=No\nForce=Yes\nTo_Free=90\n\n"
+            "[history]\nShow_Physical=Yes\nShow_Virtual=No\nHistory_On=Yes\n");
+}
+
 TEST_F(MainWindowTest, ExistingSettingsFileKeepsItsOrderAndForeignKeys) {
   WriteFileBytes(IniPath(),
             "; kept\r\n[History]\r\nhistory_on=No\r\nColour=red\r\n\r\n[extra]\r\nA=1\r\n\r\n"

@@ -5,15 +5,33 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+bool IsX(const std::string& platform) { return platform.rfind("xcb", 0) == 0; }
+bool IsWayland(const std::string& platform) { return platform.rfind("wayland", 0) == 0; }
+
+// The platforms of a QT_QPA_PLATFORM value, which Qt reads as a list in order of
+// preference ("wayland;xcb").
+std::vector<std::string> Platforms(const std::string& value) {
+  std::vector<std::string> platforms;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    const std::size_t end = std::min(value.find(';', start), value.size());
+    if (end > start) platforms.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return platforms;
 }
 
 }  // namespace
@@ -59,52 +77,54 @@ bool CanOpenWayland(const std::string& name, std::string& why) {
   return connected;
 }
 
-DisplayCheck CheckDisplay(bool hasWaylandPlugin) {
+DisplayCheck CheckDisplay(bool hasWaylandPlugin, const DisplayOpeners& open) {
   DisplayCheck check;
   const std::string chosen = Env("QT_QPA_PLATFORM");
   const std::string x = Env("DISPLAY");
   const std::string wayland = Env("WAYLAND_DISPLAY");
   check.Named = !x.empty() || !wayland.empty();
 
-  // A platform picked on purpose (offscreen, vnc, ...) is the user's business; only
-  // the two that need a server are tried, as Qt would abort on them.
-  const bool wantsX = chosen.rfind("xcb", 0) == 0;
-  const bool wantsWayland = chosen.rfind("wayland", 0) == 0;
-  if (!chosen.empty() && !wantsX && !wantsWayland) {
-    check.Platform = chosen;
-    check.Named = true;
-    return check;
-  }
+  std::vector<std::string> candidates = Platforms(chosen);
+  const bool ownChoice = !candidates.empty();
+  if (!ownChoice) candidates = {"xcb", "wayland"};
 
   std::string problems;
   const auto note = [&problems](const std::string& what) {
     if (!problems.empty()) problems += "; ";
     problems += what;
   };
-  if (!wantsWayland && !x.empty()) {
+  for (const std::string& platform : candidates) {
     std::string why;
-    if (CanOpenX(x, why)) {
-      check.Platform = wantsX ? chosen : "xcb";
-      return check;
-    }
-    note("X display " + x + ": " + why);
-  }
-  if (!wantsX && !wayland.empty()) {
-    std::string why;
-    if (!hasWaylandPlugin) {
-      note("Wayland display " + wayland + ": this Qt has no Wayland support installed");
-    } else if (CanOpenWayland(wayland, why)) {
-      check.Platform = wantsWayland ? chosen : "wayland";
-      return check;
+    if (IsX(platform)) {
+      if (x.empty()) {
+        if (ownChoice) note("QT_QPA_PLATFORM asks for X, but DISPLAY is not set");
+      } else if (open.X(x, why)) {
+        check.Platform = platform;
+        return check;
+      } else {
+        note("X display " + x + ": " + why);
+      }
+    } else if (IsWayland(platform)) {
+      if (wayland.empty()) {
+        if (ownChoice) note("QT_QPA_PLATFORM asks for Wayland, but WAYLAND_DISPLAY is not set");
+      } else if (!hasWaylandPlugin) {
+        note("Wayland display " + wayland + ": this Qt has no Wayland support installed");
+      } else if (open.Wayland(wayland, why)) {
+        check.Platform = platform;
+        return check;
+      } else {
+        note("Wayland display " + wayland + ": " + why);
+      }
     } else {
-      note("Wayland display " + wayland + ": " + why);
+      // A platform picked on purpose (offscreen, vnc, ...) is the user's business; only
+      // the two that need a server are tried, as Qt would abort on them.
+      check.Platform = platform;
+      check.Named = true;
+      return check;
     }
   }
-  if (problems.empty()) {
-    if (wantsX) problems = "QT_QPA_PLATFORM asks for X, but DISPLAY is not set";
-    else if (wantsWayland) problems = "QT_QPA_PLATFORM asks for Wayland, but WAYLAND_DISPLAY is not set";
-    else problems = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  }
-  check.Problem = problems;
+  check.Problem = problems.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : problems;
   return check;
 }
+
+bool KnowsWindowPosition(const std::string& platform) { return !IsWayland(platform); }

@@ -1,18 +1,24 @@
 #pragma once
+#include <QGuiApplication>
+
 #include "platform/SteadyClock.h"
 #include "platform/WindowServices.h"
+#include "platform/linux/DisplayProbe.h"
 #include "platform/linux/LogindPower.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtModalRunner.h"
 #include "platform/qt/QtUrlOpener.h"
 
 // The main window's real world: the system clipboard, the desktop's URL handlers,
-// logind, Qt's modal loops, and the help viewer built by the application, which
-// must outlive this set.
+// logind, Qt's modal loops, the help viewer built by the application, which must
+// outlive this set, and what the running Qt platform allows of window placement.
 class RealWindowServices {
  public:
   explicit RealWindowServices(IHelpViewer& help) : help_(help) {}
-  WindowServices Services() { return WindowServices{clipboard_, urls_, help_, power_, modal_, clock_}; }
+  WindowServices Services() {
+    return WindowServices{clipboard_, urls_, help_, power_, modal_, clock_,
+                          KnowsWindowPosition(QGuiApplication::platformName().toStdString())};
+  }
 
  private:
   QtClipboard clipboard_;
