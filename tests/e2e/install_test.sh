@@ -210,6 +210,7 @@ depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libqt6network6 libxcb1; do
   grep -qFx "$library" <<<"$depends_names" || e2e_fail "Depends lacks $library: $depends"
 done
+[ "$(field Recommends)" = qt6-wayland ] || e2e_fail "Recommends: $(field Recommends)"
 dpkg-deb -I "$deb" >/dev/null || e2e_fail "dpkg-deb -I cannot read the control file"
 
 if [ "${CORVANE_TEST_DPKG:-0}" = 1 ]; then
