@@ -2,7 +2,9 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/HelpViewer.h"
+#include "platform/LowMemoryMonitor.h"
 #include "platform/ModalRunner.h"
+#include "platform/Notifier.h"
 #include "platform/PowerControl.h"
 #include "platform/UrlOpener.h"
 
@@ -15,4 +17,6 @@ struct WindowServices {
   IPowerControl& Power;
   IModalRunner& Modal;
   IClock& Clock;
+  INotifier& Notifier;
+  ILowMemoryMonitor& MemoryMonitor;
 };

@@ -1,18 +1,20 @@
 #pragma once
 #include "platform/SteadyClock.h"
 #include "platform/WindowServices.h"
+#include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/LogindPower.h"
+#include "platform/linux/SystemLowMemoryMonitor.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtModalRunner.h"
 #include "platform/qt/QtUrlOpener.h"
 
 // The main window's real world: the system clipboard, the desktop's URL handlers,
-// logind, Qt's modal loops, and the help viewer built by the application, which
-// must outlive this set.
+// logind, Qt's modal loops, the desktop's notifications, low-memory-monitor, and the
+// help viewer built by the application, which must outlive this set.
 class RealWindowServices {
  public:
   explicit RealWindowServices(IHelpViewer& help) : help_(help) {}
-  WindowServices Services() { return WindowServices{clipboard_, urls_, help_, power_, modal_, clock_}; }
+  WindowServices Services() { return WindowServices{clipboard_, urls_, help_, power_, modal_, clock_, notifier_, monitor_}; }
 
  private:
   QtClipboard clipboard_;
@@ -21,4 +23,6 @@ class RealWindowServices {
   LogindPower power_;
   QtModalRunner modal_;
   SteadyClock clock_;
+  DesktopNotifier notifier_;
+  SystemLowMemoryMonitor monitor_;
 };
