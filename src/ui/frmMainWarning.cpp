@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
-#include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
 #include "platform/Rounding.h"
 #include "platform/qt/CoolTrayIcon.h"
@@ -117,9 +116,8 @@ void TfrmMainCorvane::SendWarningNotice(bool freeLow, bool pressed, std::optiona
 }
 
 void TfrmMainCorvane::MemoryMonitorWarning(int level) {
-  // A pass of our own is what the monitor sees then.
-  if (level < kMonitorWarningLevel || (Balloon != nullptr && Balloon->Busy)) return;
-  MonitorWarningMs = world_.Clock.NowMs();
+  // One sent during an optimization has run out by the end of the quiet after it.
+  if (level >= kMonitorWarningLevel) MonitorWarningMs = world_.Clock.NowMs();
 }
 
 void TfrmMainCorvane::WarningActionClick(QObject*) {

@@ -162,7 +162,6 @@ TEST_F(WarningTest, TheNoticesOptimizeRunsTheTraysOptimize) {
 // An optimization presses memory itself: pressure counts again 30 s after its end,
 // and the monitor's warnings while it runs are its own doing.
 TEST_F(WarningTest, AnOptimizationsOwnPressureIsNoWarning) {
-  outside.monitor.present = false;
   Start();
   window->mniOptimizeClick(window->mniOptimize);
   outside.monitor.Warn(255);
