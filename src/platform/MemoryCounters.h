@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 // The four memory counters the engine works from, read together in one go.
 struct MemoryCounters {
@@ -13,4 +14,8 @@ class IMemorySource {
  public:
   virtual ~IMemorySource() = default;
   virtual MemoryCounters Read() = 0;
+  // How hard the memory behind these counters is pressed: the share of the last ten
+  // seconds in which every task waited for memory, in per cent. Nothing where the
+  // system keeps no such figure.
+  virtual std::optional<double> ReadPressure() { return std::nullopt; }
 };

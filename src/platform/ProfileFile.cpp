@@ -263,9 +263,20 @@ void TProfileFile::WriteString(const std::string& section, const std::string& ke
 }
 
 void TProfileFile::WriteStrings(const std::vector<profile::Entry>& entries) {
-  for (const profile::Entry& e : entries)
-    if (!profile::CanStore(e.Section, e.Key, e.Value)) Refuse();
-  Rewrite([&](std::string_view text) { return profile::WithValues(text, entries); });
+  WriteStrings(entries, {});
+}
+
+void TProfileFile::WriteStrings(const std::vector<profile::Entry>& entries,
+                                const std::vector<profile::Entry>& whereSectionExists) {
+  for (const auto* list : {&entries, &whereSectionExists})
+    for (const profile::Entry& e : *list)
+      if (!profile::CanStore(e.Section, e.Key, e.Value)) Refuse();
+  Rewrite([&](std::string_view text) {
+    std::vector<profile::Entry> all = entries;
+    for (const profile::Entry& e : whereSectionExists)
+      if (profile::WithoutSection(text, e.Section)) all.push_back(e);
+    return profile::WithValues(text, all);
+  });
 }
 
 void TProfileFile::EraseSection(const std::string& section) {

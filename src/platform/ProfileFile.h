@@ -44,6 +44,10 @@ class TProfileFile {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   // Sets every entry in one replacement of the file: all of them or, refused, none.
   void WriteStrings(const std::vector<profile::Entry>& entries);
+  // The same, and in the same replacement the entries of whereSectionExists whose
+  // section the file already holds.
+  void WriteStrings(const std::vector<profile::Entry>& entries,
+                    const std::vector<profile::Entry>& whereSectionExists);
   // Removes the section header and all its keys.
   void EraseSection(const std::string& section);
   // The names of the section's keys in file order; empty when it is missing.

@@ -2,7 +2,9 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/HelpViewer.h"
+#include "platform/LowMemoryMonitor.h"
 #include "platform/ModalRunner.h"
+#include "platform/Notifier.h"
 #include "platform/PowerControl.h"
 #include "platform/UrlOpener.h"
 
@@ -15,6 +17,8 @@ struct WindowServices {
   IPowerControl& Power;
   IModalRunner& Modal;
   IClock& Clock;
+  INotifier& Notifier;
+  ILowMemoryMonitor& MemoryMonitor;
   // Whether the window system lets the program know and set where its window is
   // (native Wayland does not).
   bool PositionKnown = true;

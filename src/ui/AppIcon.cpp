@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace {
 
@@ -22,10 +23,37 @@ QPixmap ModulePixmap(int size) {
   return pixmap;
 }
 
+// A warning sign over the right half: an amber triangle with a black "!", large
+// enough to read at the tray's 16 pixels.
+void DrawWarningSign(QPixmap& pixmap) {
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double side = pixmap.width() / pixmap.devicePixelRatio();
+  p.scale(side / 32.0, side / 32.0);
+  p.setPen(QPen(Qt::black, 1.5));
+  p.setBrush(QColor(255, 176, 0));
+  p.drawPolygon(QPolygonF({QPointF(23, 2), QPointF(31, 30), QPointF(15, 30)}));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawRect(QRectF(22, 10, 2.5, 11));
+  p.drawRect(QRectF(22, 24, 2.5, 3));
+}
+
 }  // namespace
 
 QIcon CorvaneIcon() {
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48}) icon.addPixmap(ModulePixmap(size));
+  return icon;
+}
+
+QIcon CorvaneWarningIcon() {
+  const QIcon plain = CorvaneIcon();
+  QIcon icon;
+  for (const QSize& size : plain.availableSizes()) {
+    QPixmap pixmap = plain.pixmap(size);
+    DrawWarningSign(pixmap);
+    icon.addPixmap(pixmap);
+  }
   return icon;
 }

@@ -3,3 +3,6 @@
 
 // The program's icon, drawn at the sizes the title bar, the tray and the About tab use.
 QIcon CorvaneIcon();
+
+// The same icon with a warning sign, shown in the tray while memory runs low.
+QIcon CorvaneWarningIcon();

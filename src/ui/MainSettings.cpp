@@ -50,6 +50,9 @@ TMainSettings ReadMainSettings(const TProfileFile& ini) {
   const std::string showPhysical = read("history", "Show_Physical", "Yes");
   const std::string showVirtual = read("history", "Show_Virtual", "No");
   const std::string historyOn = read("history", "History_On", "Yes");
+  const std::string warningOn = read("warning", "Enabled", "Yes");
+  const std::string freeBelow = read("warning", "Free_Below", "5");
+  const std::string pressureAbove = read("warning", "Pressure_Above", "10");
 
   TMainSettings s;
   try {
@@ -73,6 +76,14 @@ TMainSettings ReadMainSettings(const TProfileFile& ini) {
   s.ShowPhysical = showPhysical == "Yes";
   s.ShowVirtual = showVirtual == "Yes";
   s.HistoryOn = historyOn == "Yes";
+  s.Warning.Enabled = warningOn == "Yes";
+  try {
+    s.Warning.FreeBelow = StrToInt(freeBelow);
+    s.Warning.PressureAbove = StrToInt(pressureAbove);
+  } catch (const EConvertError&) {
+    s.Warning.FreeBelow = TWarningSettings{}.FreeBelow;
+    s.Warning.PressureAbove = TWarningSettings{}.PressureAbove;
+  }
   return s;
 }
 
@@ -97,5 +108,15 @@ void WriteMainSettings(TProfileFile& ini, const TMainSettings& s, bool positionK
       {"history", "Show_Virtual", YesNo(s.ShowVirtual)},
       {"history", "History_On", YesNo(s.HistoryOn)},
   });
-  ini.WriteStrings(entries);
+  const std::vector<profile::Entry> warning{
+      {"warning", "Enabled", YesNo(s.Warning.Enabled)},
+      {"warning", "Free_Below", std::to_string(s.Warning.FreeBelow)},
+      {"warning", "Pressure_Above", std::to_string(s.Warning.PressureAbove)},
+  };
+  if (s.Warning != TWarningSettings{}) {
+    entries.insert(entries.end(), warning.begin(), warning.end());
+    ini.WriteStrings(entries);
+  } else {
+    ini.WriteStrings(entries, warning);
+  }
 }

@@ -157,6 +157,8 @@ void TfrmMainCorvane::ApplySettings() {
   cbLegend2Click(cbLegend2);
   Eng().HistoryOn = !s.HistoryOn;
   mniShowHistoryClick(mniShowHistory);
+
+  StartMemoryWarning(s.Warning);
 }
 
 void TfrmMainCorvane::FormDestroy(QObject*) {
@@ -180,6 +182,7 @@ void TfrmMainCorvane::FormDestroy(QObject*) {
   s.ShowPhysical = cbLegend1->isChecked();
   s.ShowVirtual = cbLegend2->isChecked();
   s.HistoryOn = mniShowHistory->isChecked();
+  s.Warning = MemoryWarningSettings();
   WriteMainSettings(ini, s, world_.PositionKnown);
   ini.Flush();
 

@@ -80,6 +80,7 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
                Num(engine.TotalPageU) + QStringLiteral("Mb ");
   TrayIcon->SetHint(QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
                     Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine);
+  CheckMemoryWarning();
 }
 
 void TfrmMainCorvane::FormShow(QObject*) { tmrRefreshTimer(this); }

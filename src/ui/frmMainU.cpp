@@ -173,6 +173,9 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowSer
 }
 
 TfrmMainCorvane::~TfrmMainCorvane() {
+  // The world outlives the window: nothing may call back into it once it is gone.
+  world_.Notifier.OnAction = nullptr;
+  world_.MemoryMonitor.OnWarning = nullptr;
   if (!formDestroyed_) {
     formDestroyed_ = true;
     Guarded([this] { FormDestroy(this); });
@@ -482,6 +485,10 @@ void TfrmMainCorvane::BuildMainMenu() {
   mniForce = MakeCheckItem(mniSettings, "mniForce", QStringLiteral("&Forced Optimization"),
                            QKeySequence(QStringLiteral("Ctrl+F")),
                            QStringLiteral("|Toggle forced optimization"), 109, true);
+  mniLowMemWarning = MakeCheckItem(mniSettings, "mniLowMemWarning",
+                                   QStringLiteral("Low-Memory &Warning"),
+                                   QKeySequence(QStringLiteral("Ctrl+W")),
+                                   QStringLiteral("|Warn when memory runs low"), 116, true);
   mniRefresh = MakeMenu(this, "mniRefresh", QStringLiteral("&Refresh"));
   SetHint(*mniRefresh->menuAction(), QStringLiteral("|Select refresh rate"));
   mniSettings->addMenu(mniRefresh);
@@ -608,6 +615,7 @@ void TfrmMainCorvane::WireEvents() {
   toggle(mniShowHistory, &TfrmMainCorvane::mniShowHistoryClick);
   toggle(mniForce, &TfrmMainCorvane::mniForceClick);
   toggle(mniClearClip, &TfrmMainCorvane::mniClearClipClick);
+  toggle(mniLowMemWarning, &TfrmMainCorvane::mniLowMemWarningClick);
   toggle(mniOnTop, &TfrmMainCorvane::mniOnTopClick);
   toggle(mniMinTray, &TfrmMainCorvane::mniMinTrayClick);
   click(mniKb, &TfrmMainCorvane::mniKbClick);

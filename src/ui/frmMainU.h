@@ -2,8 +2,10 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/LowMemoryWarning.h"
 #include "platform/EngineServices.h"
 #include "platform/WindowServices.h"
 #include "platform/Timer.h"
@@ -30,6 +32,7 @@ class TCorvane;
 class TFileVersion;
 class THistoryImage;
 struct PowerCommandWindow;
+struct TWarningSettings;
 
 // The interactive main window: memory figures, history graph, VCache tab, About
 // tab, the Free Up panel, the menus and the tray icon.
@@ -137,6 +140,15 @@ class TfrmMainCorvane : public QMainWindow {
   void btApplyClick(QObject* Sender);
   void btDefaultsClick(QObject* Sender);
 
+  // The low-memory warning: checked at every refresh, raised with one notice per
+  // episode; the notice's Optimize runs the tray menu's Optimize.
+  void StartMemoryWarning(const TWarningSettings& settings);
+  TWarningSettings MemoryWarningSettings() const;
+  void mniLowMemWarningClick(QObject* Sender);
+  void CheckMemoryWarning();
+  void MemoryMonitorWarning(int level);
+  void WarningActionClick(QObject* Sender);
+
   // The application's hint event: the long part of the current hint in the status bar.
   void ShowHint(const QString& hint);
   // The application's hint event as installed; none until start-up installs ShowHint.
@@ -159,6 +171,9 @@ class TfrmMainCorvane : public QMainWindow {
   bool ClearClipFirst = false;
   const int Win32Platform;
   std::unique_ptr<TFileVersion> FileVer;
+  WarningThresholds WarningLimits;
+  WarningState WarningNow;
+  std::optional<std::int64_t> MonitorWarningMs;  // the low-memory monitor's latest warning
 
   // The form.
   QTabWidget* pcCorvane;
@@ -204,6 +219,7 @@ class TfrmMainCorvane : public QMainWindow {
   QAction *mniOptimize, *mniOptimizeExit;
   QAction *mniOnTop, *mniGradient, *mniShowHistory, *mniMinTray, *mniKb, *mniMb;
   QAction *mniClearClip, *mniForce;
+  QAction* mniLowMemWarning;
   QAction *mniRef025, *mniRef050, *mniRef100, *mniRef200, *mniRef400;
   QAction *mniContents, *mniAbout, *mniOptimization, *mniStatistics, *mniHistory, *mniVCache,
       *mniCopyright, *mniCommandLine;
@@ -233,6 +249,8 @@ class TfrmMainCorvane : public QMainWindow {
   void SetStaysOnTop(bool onTop);
   PowerCommandWindow PowerWindow();
   void ShowHelpTopic(int topic);
+  void ShowWarningIcon(bool warning);
+  void SendWarningNotice(bool freeLow, bool pressed, std::optional<double> pressure);
   // The engine while it runs; a handler reached without one fails instead of crashing.
   TCorvane& Eng() const;
 

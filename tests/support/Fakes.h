@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,14 @@ class ScriptedMemorySource : public IMemorySource {
   ScriptedMemorySource() = default;
   explicit ScriptedMemorySource(MemoryCounters c) { readings.push_back(c); }
   MemoryCounters Read() override;
+  std::optional<double> ReadPressure() override {
+    ++pressureReads;
+    return pressure;
+  }
   std::deque<MemoryCounters> readings;
   int reads = 0;
+  std::optional<double> pressure;  // none: the system keeps no pressure figure
+  int pressureReads = 0;
 };
 
 // Runs a hook in place of pending window events.

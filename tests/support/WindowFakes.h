@@ -79,6 +79,36 @@ class FakeClock : public IClock {
   std::int64_t nowMs = 1'000'000;
 };
 
+// Records each notice; without a service it shows nothing and says so.
+class FakeNotifier : public INotifier {
+ public:
+  struct Notice {
+    std::string title, text, action;
+  };
+  bool Notify(const std::string& title, const std::string& text,
+              const std::string& actionLabel) override {
+    if (!available) return false;
+    notices.push_back({title, text, actionLabel});
+    return true;
+  }
+  // The user picks the action of the latest notice.
+  void PickAction() {
+    if (OnAction) OnAction();
+  }
+  bool available = true;
+  std::vector<Notice> notices;
+};
+
+// A low-memory monitor that warns when a test says so.
+class FakeLowMemoryMonitor : public ILowMemoryMonitor {
+ public:
+  bool Present() const override { return present; }
+  void Warn(int level) {
+    if (OnWarning) OnWarning(level);
+  }
+  bool present = false;
+};
+
 // A window's world made of fakes.
 struct FakeWindowWorld {
   FakeClipboard clipboard;
@@ -87,9 +117,11 @@ struct FakeWindowWorld {
   FakePower power;
   FakeModalRunner modal;
   FakeClock clock;
+  FakeNotifier notifier;
+  FakeLowMemoryMonitor monitor;
   bool positionKnown = true;
 
   WindowServices Services() {
-    return WindowServices{clipboard, urls, help, power, modal, clock, positionKnown};
+    return WindowServices{clipboard, urls, help, power, modal, clock, notifier, monitor, positionKnown};
   }
 };

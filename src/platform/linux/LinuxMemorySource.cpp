@@ -1,5 +1,8 @@
 #include "platform/linux/LinuxMemorySource.h"
 
+#include <unistd.h>
+
+#include "platform/linux/MemoryPressure.h"
 #include "platform/linux/WholeFile.h"
 
 namespace {
@@ -45,10 +48,17 @@ LinuxMemorySource::LinuxMemorySource() {
     const CgroupMemory level = ReadLevel(dir, v2_);
     if (level.Limit || level.SwapLimit) limitedLevels_.push_back(dir);
   }
+  pressureFile_ = MemoryPressureFile(v2_, limitedLevels_);
+  if (::access(pressureFile_.c_str(), R_OK) != 0) pressureFile_.clear();
 }
 
 MemoryCounters LinuxMemorySource::Read() {
   MemoryCounters c = ParseMemInfo(ReadWholeFile("/proc/meminfo"));
   for (const auto& dir : limitedLevels_) c = ApplyCgroup(c, ReadLevel(dir, v2_));
   return c;
+}
+
+std::optional<double> LinuxMemorySource::ReadPressure() {
+  if (pressureFile_.empty()) return std::nullopt;
+  return ParseMemoryPressure(ReadWholeFile(pressureFile_));
 }
