@@ -19,7 +19,6 @@
 
 namespace {
 constexpr char kEsc = 27;
-constexpr std::int64_t kMsPerDay = 86'400'000;
 }  // namespace
 
 void TfrmMainCorvane::cbMaximumClick(QObject*) {

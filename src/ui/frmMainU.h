@@ -161,6 +161,8 @@ class TfrmMainCorvane : public QMainWindow {
   std::int32_t PassesLeft = 0;
   std::int32_t TargetMb = 0;
   std::uint16_t ElapsedHour = 0, ElapsedMin = 0, ElapsedSec = 0, ElapsedMSec = 0;
+  // In days since the clock's epoch, as a date-time value counts them.
+  static constexpr std::int64_t kMsPerDay = 86'400'000;
   double StartTime = 0;
   double EndTime = 0;
   std::int32_t ElapsedSeconds = 0;

@@ -22,7 +22,6 @@ constexpr std::int64_t kMonitorWarningHoldMs = 10'000;
 // An optimization presses memory on purpose and the ten-second average lags behind:
 // pressure after one counts only once this has passed.
 constexpr std::int64_t kPressureQuietAfterOptimizationMs = 30'000;
-constexpr std::int64_t kMsPerDay = 86'400'000;
 
 int InPercentRange(std::int32_t value, int fallback) {
   return value >= 0 && value <= 100 ? value : fallback;

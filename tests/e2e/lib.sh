@@ -139,6 +139,16 @@ e2e_expect_end() {
   E2E_RC=$?
 }
 
+# Fails unless settings file $1 holds every key the window writes at its end; $2 says
+# which run it was.
+e2e_expect_settings_keys() {
+  local key
+  for key in Top Left Kilobytes On_Top Refresh Gradient MinToTray ClearClip Maximum Force To_Free \
+    Show_Physical Show_Virtual History_On; do
+    grep -q "^$key=" "$1" || e2e_fail "$2: $key missing from corvane.ini: $(cat "$1")"
+  done
+}
+
 # True once process $1 catches signal number $2 (its handler is installed).
 e2e_catches() {
   local mask

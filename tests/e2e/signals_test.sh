@@ -7,13 +7,6 @@ source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
 e2e_start_x
 
-keys=(Top Left Kilobytes On_Top Refresh Gradient MinToTray ClearClip Maximum Force To_Free
-  Show_Physical Show_Virtual History_On)
-all_keys_written() {
-  for key in "${keys[@]}"; do
-    grep -q "^$key=" "$1" || e2e_fail "$2: $key missing from $(cat "$1")"
-  done
-}
 
 echo "settings that cannot be written: SIGTERM ends with 0 and says why"
 for kind in fifo devzero; do
@@ -45,7 +38,7 @@ for sig in TERM HUP INT; do
   kill -s "$sig" "$pid"
   e2e_expect_end "$pid" 5 "SIG$sig during the start-up box"
   [ "$E2E_RC" -eq 0 ] || e2e_fail "SIG$sig during the start-up box: exit code $E2E_RC"
-  all_keys_written "$work/corvane.ini" "SIG$sig during the start-up box"
+  e2e_expect_settings_keys "$work/corvane.ini" "SIG$sig during the start-up box"
 done
 
 echo "a signal as soon as the program catches it, before the window exists"
@@ -57,7 +50,7 @@ e2e_wait_for 10 e2e_catches "$pid" 15 || e2e_fail "SIGTERM is never caught"
 kill -TERM "$pid"
 e2e_expect_end "$pid" 10 "SIGTERM at start"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "SIGTERM at start: exit code $E2E_RC"
-all_keys_written "$work/corvane.ini" "SIGTERM at start"
+e2e_expect_settings_keys "$work/corvane.ini" "SIGTERM at start"
 if xdotool search --onlyvisible --name "^Corvane v" >/dev/null 2>&1; then
   e2e_fail "a window is left on screen"
 fi

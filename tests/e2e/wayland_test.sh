@@ -43,13 +43,6 @@ figures_shown() { [ "$(red_on_screen)" -ge $((red_before + 100)) ]; }
 
 # The settings file's value of a key, or nothing.
 ini_value() { sed -n "s/^$2=//p" "$1"; }
-all_keys=(Top Left Kilobytes On_Top Refresh Gradient MinToTray ClearClip Maximum Force To_Free
-  Show_Physical Show_Virtual History_On)
-expect_all_keys() {
-  for key in "${all_keys[@]}"; do
-    grep -q "^$key=" "$1" || e2e_fail "$2: $key missing from corvane.ini: $(cat "$1")"
-  done
-}
 maps_have() { grep -q "$2" "/proc/$1/maps"; }
 
 echo "native Wayland"
@@ -84,7 +77,7 @@ echo "a second start hands over"
 kill -TERM $first
 e2e_expect_end $first 20 "after SIGTERM"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "SIGTERM: exit code $E2E_RC"
-expect_all_keys "$work/corvane.ini" "Wayland"
+e2e_expect_settings_keys "$work/corvane.ini" "Wayland"
 [ "$(ini_value "$work/corvane.ini" Top)" = 123 ] && [ "$(ini_value "$work/corvane.ini" Left)" = 45 ] ||
   e2e_fail "the stored position was written over: $(cat "$work/corvane.ini")"
 [ "$(ini_value "$work/corvane.ini" Kilobytes)" = No ] &&
@@ -146,7 +139,7 @@ run_through_x() {
   kill -TERM $pid
   e2e_expect_end $pid 20 "XWayland: after SIGTERM"
   [ "$E2E_RC" -eq 0 ] || e2e_fail "XWayland: exit code $E2E_RC"
-  expect_all_keys "$work/corvane.ini" "XWayland"
+  e2e_expect_settings_keys "$work/corvane.ini" "XWayland"
   [ "$(ini_value "$work/corvane.ini" Left),$(ini_value "$work/corvane.ini" Top)" = "$left,$top" ] ||
     e2e_fail "XWayland: the window was at $left,$top, but: $(cat "$work/corvane.ini")"
 }
