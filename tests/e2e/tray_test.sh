@@ -82,7 +82,8 @@ work="$E2E_TMP/work"
 mkdir -p "$work"
 printf '[general]\nMinToTray=Yes\n' >"$work/corvane.ini"
 (cd "$work" && exec "$corvane") >"$E2E_TMP/corvane.log" 2>&1 &
-E2E_PIDS+=($!)
+corvane_pid=$!
+E2E_PIDS+=($corvane_pid)
 e2e_wait_for 15 xdotool search --onlyvisible --name '^Corvane v' || e2e_fail "the Corvane window did not appear"
 window=$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)
 e2e_wait_for 15 e2e_embedded_icon "^corvane$" || e2e_fail "Corvane's icon was not embedded"
@@ -113,4 +114,7 @@ for round in $(seq 15); do
   e2e_wait_for 10 on_top || e2e_fail "round $round: the window came back without staying on top: $(state)"
   stays_over_probe "round $round"
 done
+kill -TERM $corvane_pid
+e2e_expect_end $corvane_pid 10 "Corvane after the trips to the tray"
+[ "$E2E_RC" -eq 0 ] || e2e_fail "Corvane ended with $E2E_RC: $(tail -n 20 "$E2E_TMP/corvane.log")"
 echo "PASS"
