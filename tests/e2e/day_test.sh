@@ -215,6 +215,7 @@ picture tray 06-tray
 xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1
 e2e_wait_for 10 xdotool search --onlyvisible --name '^Corvane v' || e2e_fail "a double-click on the icon brought no window back"
 e2e_wait_for 10 e2e_in_client_list "$window" || e2e_fail "the window came back without its taskbar entry"
+e2e_wait_for 10 on_top || e2e_fail "the window no longer stays on top after the tray: $(xprop -id "$window" _NET_WM_STATE)"
 set_figures 1048576 262144 524288 200400
 expect_title "256 Mb Free (25%)" "back from the tray"
 picture "$window" 06-restored

@@ -1,6 +1,7 @@
 # The tray icon in a real X session: the program runs on without a tray, a tray
 # that appears late takes the icon, a left double-click reaches the handler, the
-# right button opens the menu, and minimizing to the tray leaves only the icon.
+# right button opens the menu, minimizing to the tray leaves only the icon, and the
+# program's window stays on top through many trips to the tray and back.
 # $1 is the corvane binary; the tray probe is built next to the tests.
 source "$(dirname "$0")/lib.sh"
 
@@ -69,4 +70,51 @@ e2e_wait_for 5 e2e_is_unmapped "$PROBE_WIN" || e2e_fail "the minimized window is
 e2e_wait_for 5 not_in_client_list "$PROBE_WIN" || e2e_fail "the minimized window kept its taskbar entry"
 embedded_icon >/dev/null || e2e_fail "the tray icon went away"
 kill -0 $PROBE_PID 2>/dev/null || e2e_fail "probe ended"
+kill $PROBE_PID
+wait $PROBE_PID 2>/dev/null
+
+# Corvane itself, minimized to the tray and brought back by a double-click, round after
+# round: the window manager forgets a withdrawn window's state, and the window must come
+# back above others each time. A probe window is the other one.
+start_probe 3
+corvane=$(realpath "$1")
+work="$E2E_TMP/work"
+mkdir -p "$work"
+printf '[general]\nMinToTray=Yes\n' >"$work/corvane.ini"
+(cd "$work" && exec "$corvane") >"$E2E_TMP/corvane.log" 2>&1 &
+corvane_pid=$!
+E2E_PIDS+=($corvane_pid)
+e2e_wait_for 15 xdotool search --onlyvisible --name '^Corvane v' || e2e_fail "the Corvane window did not appear"
+window=$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)
+e2e_wait_for 15 e2e_embedded_icon "^corvane$" || e2e_fail "Corvane's icon was not embedded"
+icon=$(e2e_embedded_icon "^corvane$")
+state() { xprop -id "$window" _NET_WM_STATE; }
+on_top() { state | grep -q _NET_WM_STATE_ABOVE; }
+is_viewable() { xwininfo -id "$1" | grep -q "Map State: IsViewable"; }
+# Whether window $1 is stacked above window $2 (the manager's list runs bottom to top).
+stacked_above() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g' |
+    awk -v a="$(printf '0x%x' "$1")" -v b="$(printf '0x%x' "$2")" \
+      '{for (i = 1; i <= NF; i++) {if ($i == a) ia = i; if ($i == b) ib = i}} END {exit !(ib && ia > ib)}'
+}
+# Activating another window raises it, but never over a window that stays on top.
+stays_over_probe() {
+  xdotool windowactivate --sync "$PROBE_WIN"
+  stacked_above "$window" "$PROBE_WIN" ||
+    e2e_fail "$1: another window went over Corvane: $(state), stacking $(xprop -root _NET_CLIENT_LIST_STACKING)"
+}
+e2e_wait_for 10 on_top || e2e_fail "Corvane does not stay on top to begin with: $(state)"
+stays_over_probe "at start"
+for round in $(seq 15); do
+  xdotool windowminimize "$window"
+  e2e_wait_for 10 not_in_client_list "$window" || e2e_fail "round $round: the window was not minimized to the tray"
+  xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1
+  e2e_wait_for 10 is_viewable "$window" || e2e_fail "round $round: a double-click on the icon brought no window back"
+  e2e_wait_for 10 e2e_in_client_list "$window" || e2e_fail "round $round: the window came back unmanaged"
+  e2e_wait_for 10 on_top || e2e_fail "round $round: the window came back without staying on top: $(state)"
+  stays_over_probe "round $round"
+done
+kill -TERM $corvane_pid
+e2e_expect_end $corvane_pid 10 "Corvane after the trips to the tray"
+[ "$E2E_RC" -eq 0 ] || e2e_fail "Corvane ended with $E2E_RC: $(tail -n 20 "$E2E_TMP/corvane.log")"
 echo "PASS"

@@ -7,6 +7,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include "platform/qt/WindowDecorations.h"
 
 TCoolTrayIcon::TCoolTrayIcon(QObject* owner) : QObject(owner), FTray(new QSystemTrayIcon(this)) {
   connect(FTray, &QSystemTrayIcon::activated, this,
@@ -78,6 +81,8 @@ void TCoolTrayIcon::IconActivated(int reason) {
 }
 
 bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && !FHiddenWindows.isEmpty() && watched->isWindowType())
+    WindowExposed(*static_cast<QWindow*>(watched));
   if (event->type() == QEvent::WindowStateChange && FMinimizeToTray && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     // Without a tray a hidden window could never be brought back: it stays on the taskbar.
@@ -91,6 +96,24 @@ bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
 void TCoolTrayIcon::HideMinimizedWindows() {
   if (!FMinimizeToTray) return;
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && window->isMinimized()) window->hide();
+    if (window->isVisible() && window->isMinimized()) {
+      window->hide();
+      if (!FHiddenWindows.contains(window)) FHiddenWindows.append(window);
+    }
+  }
+}
+
+void TCoolTrayIcon::WindowExposed(QWindow& window) {
+  if (!window.isExposed()) return;
+  FHiddenWindows.removeAll(nullptr);
+  for (qsizetype i = 0; i < FHiddenWindows.size(); ++i) {
+    QWidget* widget = FHiddenWindows[i];
+    if (widget->windowHandle() != &window) continue;
+    FHiddenWindows.removeAt(i);
+    // The window manager dropped the hidden window's state, and Qt maps a window that
+    // leaves the minimized state before it writes that state again, so the manager may
+    // take the window back as an ordinary one. Now that it is mapped, ask once more.
+    if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) AskToStayAbove(*widget);
+    return;
   }
 }

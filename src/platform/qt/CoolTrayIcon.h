@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -7,6 +8,8 @@
 #include <functional>
 
 class QSystemTrayIcon;
+class QWidget;
+class QWindow;
 
 // The program's icon in the notification area (StatusNotifierItem or XEmbed tray,
 // whichever the desktop offers). Without any tray the program simply runs on.
@@ -46,6 +49,7 @@ class TCoolTrayIcon : public QObject {
   void UpdateToolTip();
   void IconActivated(int reason);
   void HideMinimizedWindows();
+  void WindowExposed(QWindow& window);
 
   QSystemTrayIcon* FTray;
   QIcon FIcon;
@@ -55,4 +59,6 @@ class TCoolTrayIcon : public QObject {
   bool FIconVisible = false;
   bool FMinimizeToTray = false;
   qint64 FLastTrigger = -1;
+  // Windows hidden to the tray and not yet shown on the screen again.
+  QList<QPointer<QWidget>> FHiddenWindows;
 };

@@ -7,3 +7,8 @@ class QWidget;
 // has no buttons, so managers draw them anyway. Call once the window exists and
 // before it is mapped (its show event); without X this does nothing.
 void AskForTitleBarOnly(QWidget& window);
+
+// Asks the window manager to keep a mapped window above the others, the way a client
+// changes the state of a mapped window: a _NET_WM_STATE message to the root window.
+// Without X this does nothing.
+void AskToStayAbove(QWidget& window);
