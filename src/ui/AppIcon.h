@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
 
-// The program's icon, drawn at the sizes the title bar, the tray and the About tab use.
+// The program's icon, drawn at the sizes the title bar, the tray and the About tab use,
+// at the screen's density and at twice it.
 QIcon CorvaneIcon();
