@@ -11,7 +11,18 @@ THistoryImage::THistoryImage(int width, int height, QWidget* parent)
 }
 
 void THistoryImage::ShowChanges() {
+  // Behind another tab nothing is shown, and finding what changed is most of the cost of
+  // a refresh; once visible again the whole picture is shown.
+  if (!isVisible()) {
+    FChangedWhileHidden = true;
+    return;
+  }
   const TRasterCanvas::Rect changed = Picture.TakeChanges();
+  if (FChangedWhileHidden) {
+    FChangedWhileHidden = false;
+    update();
+    return;
+  }
   if (changed.Empty()) return;
   const qreal ratio = Picture.Ratio();
   update(QRectF(QPointF(changed.left, changed.top) / ratio,

@@ -18,4 +18,7 @@ class THistoryImage : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool FChangedWhileHidden = false;
 };

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
 #include <string>
 
 #include "controls/SystemColors.h"
@@ -39,6 +42,52 @@ TEST(HistoryImageDensity, ShowsThePictureDevicePixelForDevicePixel) {
   // The dotted line alternates at the device's own pitch.
   const int row = 7 * ratio - 1;
   EXPECT_NE(FromQColor(shown.pixelColor(ratio - 1, row)), FromQColor(shown.pixelColor(ratio, row)));
+}
+
+// Counts the widget's paint events.
+struct PaintCounter : QObject {
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// Drawn while hidden, the picture is shown whole when it comes back, even where it
+// went back to what was shown before it was hidden.
+TEST(HistoryImage, ShowsWhatChangedWhileHidden) {
+  THistoryImage image(20, 10);
+  image.Picture.Fill(clBlack);
+  image.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+  image.ShowChanges();
+  Settle();
+  PaintCounter counter;
+  image.installEventFilter(&counter);
+
+  image.Picture.SetPixel(3, 3, clYellow);
+  image.ShowChanges();
+  Settle();
+  EXPECT_EQ(counter.paints, 1);
+  image.ShowChanges();
+  Settle();
+  EXPECT_EQ(counter.paints, 1);
+
+  image.hide();
+  image.Picture.SetPixel(3, 3, clBlack);
+  image.ShowChanges();
+  image.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+  Settle();
+  image.Picture.SetPixel(3, 3, clYellow);
+  counter.paints = 0;
+  image.ShowChanges();
+  Settle();
+  EXPECT_EQ(counter.paints, 1);
 }
 
 TEST(HistoryImageDensity, AtRatioTwo) {
