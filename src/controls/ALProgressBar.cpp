@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRectF>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -120,10 +122,40 @@ TColor TALProgressBar::GradientColor(TColor start, TColor end, int k, int n) con
                   channel(BlueOf(from), BlueOf(to)));
 }
 
+namespace {
+
+// The control's rectangle around every device pixel in which two frames differ; all of
+// the control when their sizes differ. Empty when they are the same.
+QRect ChangedRect(const QImage& before, const QImage& after, const QRect& whole) {
+  if (before.size() != after.size() || before.devicePixelRatio() != after.devicePixelRatio())
+    return whole;
+  int left = after.width(), right = -1, top = after.height(), bottom = -1;
+  for (int y = 0; y < after.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+    for (int x = 0; x < after.width(); ++x) {
+      if (a[x] == b[x]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  if (right < 0) return {};
+  const qreal ratio = after.devicePixelRatio();
+  return QRectF(QPointF(left, top) / ratio, QPointF(right + 1, bottom + 1) / ratio).toAlignedRect();
+}
+
+}  // namespace
+
 void TALProgressBar::Paint() {
+  const QImage shown = FFrameBitmap;
   ComposeFrame();
+  // Only what the new frame changed goes to the screen; an unchanged frame costs nothing.
+  const QRect changed = ChangedRect(shown, FFrameBitmap, rect());
+  if (changed.isEmpty()) return;
   FFrameComposed = true;
-  repaint();
+  repaint(changed);
   FFrameComposed = false;
 }
 

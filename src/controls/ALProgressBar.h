@@ -72,7 +72,7 @@ class TALProgressBar : public QWidget {
   // A TColor as RGB, system colours through this gauge's palette.
   TColor ColorToRGB(TColor color) const;
 
-  // Composes the frame and shows it at once.
+  // Composes the frame and shows at once the part of it that changed.
   void Paint();
 
   const QImage& FrameBitmap() const { return FFrameBitmap; }

@@ -54,7 +54,7 @@ void TCorvane::DrawHistory(bool erase) {
       canvas.MoveTo(x1, y1);
       canvas.LineTo(x1 + 1, y2);
     } else {
-      canvas.SetPixel(x1 + 1, y2, color);
+      canvas.DrawStep(x1, y1, x1 + 1, y2, color);
     }
   };
   for (int i = 0; i + 1 < HistoryLen; ++i) {

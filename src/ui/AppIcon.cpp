@@ -43,7 +43,8 @@ void DrawWarningSign(QPixmap& pixmap) {
 
 QIcon CorvaneIcon() {
   QIcon icon;
-  for (int size : {16, 22, 24, 32, 48}) icon.addPixmap(ModulePixmap(size));
+  // Each size is drawn, never scaled: twice the sizes used for screens of twice the density.
+  for (int size : {16, 22, 24, 32, 44, 48, 64, 96}) icon.addPixmap(ModulePixmap(size));
   return icon;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/FramedGroupBox.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <qdrawutil.h>
@@ -25,12 +26,16 @@ QRect FramedGroupBox::CaptionRect() const {
   return {kCaptionLeft, 0, textWidth + 2 * kCaptionPad, metrics.height()};
 }
 
-void FramedGroupBox::paintEvent(QPaintEvent*) {
+void FramedGroupBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect frame(0, FrameTop(), width(), height() - FrameTop());
   // An etched line: a shadow line with a light one just inside it.
   qDrawShadeRect(&painter, frame, palette(), true, 1, 0, nullptr);
 
+  // A label changing inside the box repaints the box under it at every refresh:
+  // measuring the caption is the dear part, and is left out when the caption's rows
+  // are not to be painted.
+  if (event->rect().top() >= fontMetrics().height()) return;
   const QRect caption = CaptionRect();
   if (caption.isEmpty()) return;
   painter.fillRect(caption, palette().brush(backgroundRole()));

@@ -2,16 +2,38 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
 
 THistoryImage::THistoryImage(int width, int height, QWidget* parent)
-    : QWidget(parent), Picture(width, height) {
+    : QWidget(parent), Picture(width, height, clWhite, devicePixelRatioF()) {
   resize(width, height);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void THistoryImage::ShowChanges() {
+  // Behind another tab nothing is shown, and finding what changed is most of the cost of
+  // a refresh; once visible again the whole picture is shown.
+  if (!isVisible()) {
+    FChangedWhileHidden = true;
+    return;
+  }
+  const TRasterCanvas::Rect changed = Picture.TakeChanges();
+  if (FChangedWhileHidden) {
+    FChangedWhileHidden = false;
+    update();
+    return;
+  }
+  if (changed.Empty()) return;
+  const qreal ratio = Picture.Ratio();
+  update(QRectF(QPointF(changed.left, changed.top) / ratio,
+                QPointF(changed.right, changed.bottom) / ratio)
+             .toAlignedRect());
+}
+
 void THistoryImage::paintEvent(QPaintEvent*) {
-  const QImage image(reinterpret_cast<const uchar*>(Picture.Bits()), Picture.Width(),
-                     Picture.Height(), Picture.BytesPerLine(), QImage::Format_RGB32);
+  QImage image(reinterpret_cast<const uchar*>(Picture.Bits()), Picture.DeviceWidth(),
+               Picture.DeviceHeight(), Picture.BytesPerLine(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(Picture.Ratio());
   QPainter painter(this);
   painter.drawImage(0, 0, image);
 }

@@ -94,7 +94,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   tmrRefresh->SetEnabled(true);
 
   imgHistory->Picture.Fill(clBlack);
-  imgHistory->update();
+  imgHistory->ShowChanges();
 
   OptimTimer = services_.Timers.CreateTimer();
   OptimTimer->SetEnabled(false);

@@ -33,7 +33,7 @@ void ShowCurve(TCorvane& engine, THistoryImage& image, const LegendRow& row) {
   row.label->setEnabled(row.box->isChecked());
   engine.*row.shown = row.box->isChecked();
   engine.DrawHistory(false);
-  image.update();
+  image.ShowChanges();
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   }
   pbOptimize->setValue(0);
   engine.ReadStatus(true);
-  imgHistory->update();
+  imgHistory->ShowChanges();
 
   const QString unit = QString::fromStdString(engine.UnitText);
   SetAppTitle(Num(engine.AvailPhysU) + unit + QStringLiteral("Free (") + Num(engine.FreePhysPct) +
@@ -127,7 +127,7 @@ void TfrmMainCorvane::pcCorvaneChange(QObject*) {
   // Clearing the whole image stands in for the flood fill from (2, 2).
   imgHistory->Picture.Fill(clBlack);
   Eng().DrawHistory(false);
-  imgHistory->update();
+  imgHistory->ShowChanges();
 }
 
 void TfrmMainCorvane::cbLegend1Click(QObject*) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,24 +129,87 @@ TEST_F(HistoryTest, FreshHistoryIsARowOfPixelsBlueOnTop) {
 // The whole graph after any run of refreshes is what a clean drawing of the samples
 // gives: erasing takes away exactly what the previous drawing put there.
 TEST_F(HistoryTest, EraseRemovesExactlyWhatDrawDrew) {
-  TRasterCanvas image(250, 70, clBlack);
-  Attach(image);
-  const int phys[] = {37, 39, 100, 0, 0, 55, 56, 58, 12, 100, 100, 99, 1, 50, 50, 73};
-  const int page[] = {0, 100, 100, 40, 41, 41, 90, 2, 2, 60, 61, 63, 0, 50, 51, 5};
-  for (int i = 0; i < 16; ++i) {
-    Step(phys[i], page[i]);
-    TRasterCanvas clean(250, 70, clBlack);
-    IImage* bound = engine->HistoryImage;
-    engine->HistoryImage = &clean;
-    engine->DrawHistory(false);
-    engine->HistoryImage = bound;
-    ASSERT_TRUE(std::equal(image.Bits(), image.Bits() + 250 * 70, clean.Bits())) << "step " << i;
+  // At the image's own pixels and at the device pixels of denser screens.
+  for (double ratio : {1.0, 2.0, 1.5}) {
+    SCOPED_TRACE(ratio);
+    TRasterCanvas image(250, 70, clBlack, ratio);
+    Attach(image);
+    const int phys[] = {37, 39, 100, 0, 0, 55, 56, 58, 12, 100, 100, 99, 1, 50, 50, 73};
+    const int page[] = {0, 100, 100, 40, 41, 41, 90, 2, 2, 60, 61, 63, 0, 50, 51, 5};
+    const int pixels = image.DeviceWidth() * image.DeviceHeight();
+    for (int i = 0; i < 16; ++i) {
+      Step(phys[i], page[i]);
+      TRasterCanvas clean(250, 70, clBlack, ratio);
+      IImage* bound = engine->HistoryImage;
+      engine->HistoryImage = &clean;
+      engine->DrawHistory(false);
+      engine->HistoryImage = bound;
+      ASSERT_TRUE(std::equal(image.Bits(), image.Bits() + pixels, clean.Bits())) << "step " << i;
+    }
+    // And an erase on its own leaves no curve behind.
+    engine->DrawHistory(true);
+    for (int y = 0; y < image.DeviceHeight(); ++y)
+      for (int x = 0; x < image.DeviceWidth(); ++x)
+        ASSERT_TRUE(image.Pixel(x, y) == clBlack || image.Pixel(x, y) == clGray) << x << "," << y;
   }
-  // And an erase on its own leaves no curve behind.
-  engine->DrawHistory(true);
-  for (int y = 0; y < 70; ++y)
-    for (int x = 0; x < 250; ++x)
-      ASSERT_TRUE(image.Pixel(x, y) == clBlack || image.Pixel(x, y) == clGray) << x << "," << y;
+}
+
+// On a screen of twice the density the graph is drawn in its device pixels: the same
+// curve through the same points, one device pixel thin and without a break, where
+// scaling the image up would make it two pixels thick.
+TEST_F(HistoryTest, AtTwiceTheDensityTheCurveIsOneDevicePixelThinAndUnbroken) {
+  TRasterCanvas fine(250, 70, clBlack, 2.0);
+  TRasterCanvas coarse(250, 70, clBlack);
+  // Flat runs, steps of one pixel up and down, and steep steps both ways.
+  const int phys[] = {30, 30, 31, 33, 35, 35, 34, 32, 80, 80, 81, 10, 11, 11, 50, 49, 47, 47};
+  for (TRasterCanvas* image : {&fine, &coarse}) {
+    Attach(*image);
+    engine->ShowPage = false;
+    for (int pct : phys) Step(pct, 0);
+  }
+  ASSERT_EQ(fine.DeviceWidth(), 500);
+  ASSERT_EQ(fine.DeviceHeight(), 140);
+  const auto curve = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < 500 && y < 140 && fine.Pixel(x, y) == clYellow;
+  };
+  // Thin: no 2 x 2 block is all curve.
+  for (int y = 0; y + 1 < 140; ++y)
+    for (int x = 0; x + 1 < 500; ++x)
+      ASSERT_FALSE(curve(x, y) && curve(x + 1, y) && curve(x, y + 1) && curve(x + 1, y + 1)) << x << "," << y;
+  // Unbroken: every column from the first step on holds curve pixels, each touching
+  // one in the column before.
+  const int first = 2 * (250 - static_cast<int>(std::size(phys)));
+  for (int x = first; x < 500; ++x) {
+    bool any = false;
+    for (int y = 0; y < 140; ++y) {
+      if (!curve(x, y)) continue;
+      any = true;
+      if (x > first) {
+        const bool touches = curve(x - 1, y - 1) || curve(x - 1, y) || curve(x - 1, y + 1) ||
+                             curve(x, y - 1) || curve(x, y + 1);
+        ASSERT_TRUE(touches) << x << "," << y;
+      }
+    }
+    ASSERT_TRUE(any) << "column " << x;
+  }
+  // The same picture: each device pixel of the curve lies in, or next to, an image
+  // pixel of the curve at the image's own resolution.
+  for (int y = 0; y < 140; ++y)
+    for (int x = 0; x < 500; ++x) {
+      if (!curve(x, y)) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int cx = x / 2 + dx, cy = y / 2 + dy;
+          near = near || (cx >= 0 && cy >= 0 && cx < 250 && cy < 70 && coarse.Pixel(cx, cy) == clYellow);
+        }
+      ASSERT_TRUE(near) << x << "," << y;
+    }
+  // The dotted marker lines stay one device pixel thin and dotted at the device's pitch.
+  for (int x = 0; x < 500; ++x) {
+    EXPECT_EQ(fine.Pixel(x, 21), x % 2 == 1 ? clGray : clBlack) << x;
+    EXPECT_EQ(fine.Pixel(x, 20), clBlack) << x;
+  }
 }
 
 TEST_F(HistoryTest, HiddenRamCurveIsNeitherDrawnNorErasedAndKeepsItsLegend) {

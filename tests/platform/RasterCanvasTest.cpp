@@ -95,4 +95,41 @@ TEST(RasterCanvas, PixelsAreRgb32WordsRowAfterRow) {
   EXPECT_EQ(image.Pixel(1, 0), RGBColor(0x12, 0x34, 0x56));
 }
 
+// What a window must repaint: the pixels that differ from when it last asked, so that
+// drawing a shape over in black and then again as it was is no change at all.
+TEST(RasterCanvas, ChangesAreThePixelsThatDifferSinceLastTaken) {
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const int r = static_cast<int>(ratio);
+    TRasterCanvas image(10, 6, clBlack, ratio);
+    EXPECT_TRUE(image.TakeChanges().Empty());
+
+    image.SetPenColor(clYellow);
+    image.MoveTo(2, 1);
+    image.LineTo(2, 4);
+    image.SetPixel(7, 5, clBlue);
+    TRasterCanvas::Rect changed = image.TakeChanges();
+    EXPECT_EQ(changed.left, 2 * r + r - 1);
+    EXPECT_EQ(changed.top, 1 * r + r - 1);
+    EXPECT_EQ(changed.right, 8 * r);
+    EXPECT_EQ(changed.bottom, 6 * r);
+    EXPECT_TRUE(image.TakeChanges().Empty());
+
+    // Erased and drawn again: nothing to show.
+    image.SetPenColor(clBlack);
+    image.MoveTo(2, 1);
+    image.LineTo(2, 4);
+    image.SetPenColor(clYellow);
+    image.MoveTo(2, 1);
+    image.LineTo(2, 4);
+    image.SetPixel(7, 5, clBlue);
+    EXPECT_TRUE(image.TakeChanges().Empty());
+
+    image.Fill(clBlack);
+    changed = image.TakeChanges();
+    EXPECT_EQ(changed.left, 2 * r + r - 1);
+    EXPECT_EQ(changed.right, 8 * r);
+  }
+}
+
 }  // namespace

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QTest>
+#include <set>
+#include <string>
 
 #include "MainWindowFixture.h"
+#include "controls/SystemColors.h"
 #include "controls/ALProgressBar.h"
 #include "engine/CorvaneU.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/CoolTrayIcon.h"
+#include "support/ScaledRun.h"
 #include "ui/HistoryImage.h"
 
 namespace {
@@ -22,6 +30,33 @@ constexpr MemoryCounters kNoSwap{127 * MiB, 34 * MiB + 512 * 1024, 0, 0};
 // truncated figures (41).
 constexpr MemoryCounters kHalvesAddUp{127 * MiB, 34 * MiB + 512 * 1024, 300 * MiB, 7 * MiB + 512 * 1024};
 
+// 1 KiB more available: the Kb texts change, no percentage or whole MiB does.
+constexpr MemoryCounters kOneKiBMore{127 * MiB, 34 * MiB + 513 * 1024, 300 * MiB, 210 * MiB};
+// Free RAM from 27 % to 61 %: a new point on the graph and a new legend.
+constexpr MemoryCounters kMoreFree{127 * MiB, 77 * MiB + 512 * 1024, 300 * MiB, 210 * MiB};
+
+// What was painted while it was installed: which widgets, and where in their window.
+class PaintLog : public QObject {
+ public:
+  PaintLog() { qApp->installEventFilter(this); }
+  ~PaintLog() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      painted.insert(widget->objectName().toStdString());
+      region += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(widget->window(), QPoint()));
+    }
+    return false;
+  }
+  std::set<std::string> painted;
+  QRegion region;
+};
+
+// Where a control lies in its window.
+QRect InWindow(const QWidget* widget) {
+  return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
+
 class LiveStatsTest : public MainWindowTest {
  protected:
   TfrmMainCorvane& StartWith(MemoryCounters counters, int platform,
@@ -31,6 +66,21 @@ class LiveStatsTest : public MainWindowTest {
     return Start(platform);
   }
   void Refresh() { ASSERT_TRUE(RefreshTimer().Fire()); }
+  // Shows the window and lets every paint of its first appearance run.
+  void ShowAndSettle(TfrmMainCorvane& w) {
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Settle();
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  // One refresh with the given counters, and the events it leaves.
+  void RefreshWith(MemoryCounters counters) {
+    world.memory.readings = {counters};
+    Refresh();
+    Settle();
+  }
 };
 
 TEST_F(LiveStatsTest, KilobytesShowTheHalfMiBButTheTrayHintDropsIt) {
@@ -216,6 +266,116 @@ TEST_F(LiveStatsTest, ChoosingTheHistoryTabRedrawsOnBlack) {
   EXPECT_EQ(picture.Pixel(100, 60), clYellow);
   EXPECT_EQ(picture.Pixel(248, 60), clYellow);
   EXPECT_EQ(picture.Pixel(248, 59), clYellow);
+}
+
+// A refresh that changes no figure paints nothing at all; a changed figure repaints
+// the part of the window its control covers, and of a gauge only what moved.
+TEST_F(LiveStatsTest, RefreshRepaintsOnlyWhatChanged) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  ShowAndSettle(w);
+  {
+    PaintLog log;
+    RefreshWith(kHalfKiB);
+    EXPECT_EQ(log.painted, std::set<std::string>{});
+  }
+  const QString hint = w.TrayIcon->Hint();
+  {
+    PaintLog log;
+    RefreshWith(kOneKiBMore);
+    EXPECT_EQ(w.lbPhys->text(), "35329 Kb of 130048 Kb ");
+    EXPECT_EQ(Application().Title, "35329 Kb Free (27%)");
+    EXPECT_EQ(w.TrayIcon->Hint(), hint);
+    EXPECT_EQ(log.region, QRegion(InWindow(w.lbPhys)) + InWindow(w.lbTotl));
+  }
+  {
+    PaintLog log;
+    RefreshWith(kOneKiBMore);
+    EXPECT_EQ(log.painted, std::set<std::string>{});
+  }
+  {
+    PaintLog log;
+    RefreshWith(kMoreFree);
+    EXPECT_EQ(w.apPhys->Position(), 61);
+    EXPECT_EQ(log.painted.count("apVirtual"), 0u);
+    EXPECT_EQ(log.painted.count("lbVirt"), 0u);
+    const QRegion gauges = log.region & (QRegion(InWindow(w.apPhys)) + InWindow(w.apTotal));
+    EXPECT_FALSE(gauges.isEmpty());
+    EXPECT_EQ(log.region - gauges, QRegion(InWindow(w.lbPhys)) + InWindow(w.lbTotl));
+    // The physical gauge moved from 27 to 61: neither end of it changed.
+    const QRegion phys = log.region & InWindow(w.apPhys);
+    EXPECT_FALSE(phys.contains(InWindow(w.apPhys).topLeft())) << phys.boundingRect().x();
+    EXPECT_FALSE(phys.contains(InWindow(w.apPhys).bottomRight()));
+  }
+}
+
+TEST_F(LiveStatsTest, FlatHistoryIsNotRepaintedANewPointIs) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  ShowAndSettle(w);
+  w.pcCorvane->setCurrentWidget(w.tsHistory);
+  // Refreshes at one figure until the first sample's step has left the graph.
+  for (int i = 0; i < w.imgHistory->width(); ++i) Refresh();
+  Settle();
+  {
+    PaintLog log;
+    RefreshWith(kHalfKiB);
+    EXPECT_EQ(log.painted, std::set<std::string>{});
+  }
+  {
+    PaintLog log;
+    RefreshWith(kMoreFree);
+    EXPECT_EQ(w.lbLegend1->text(), "Free RAM (61%)");
+    // The new point at the right end and the legend's text; nothing else.
+    const QRegion graph = log.region & InWindow(w.imgHistory);
+    const QRect newest = InWindow(w.imgHistory).adjusted(w.imgHistory->width() - 2, 0, 0, 0);
+    EXPECT_FALSE(graph.isEmpty());
+    EXPECT_TRUE(QRegion(newest).contains(graph.boundingRect())) << graph.boundingRect().x();
+    EXPECT_EQ(log.region - graph, QRegion(InWindow(w.lbLegend1)));
+  }
+}
+
+// The window on a screen of twice the density: the gauges and the history graph come
+// in device pixels, the bar's edge and the curve exact on the device's grid.
+TEST_F(LiveStatsTest, GaugesAndGraphAtTheScreensDensity) {
+  const int ratio = qRound(ExpectedDevicePixelRatio());
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  ShowAndSettle(w);
+  ASSERT_EQ(qRound(w.devicePixelRatioF()), ratio);
+
+  // 27 % of the 255 inner columns is 69: the bar ends at column 69, the background
+  // starts at column 70, in whole device pixels and unblended.
+  const QImage gauge = w.apPhys->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(gauge.size(), QSize(257, 13) * ratio);
+  const TColor barEnd = w.apPhys->GradientColor(clRed, clYellow, 70, 128);
+  const TColor face = w.apPhys->ColorToRGB(clBtnFace);
+  for (int y = ratio; y < 12 * ratio; ++y) {
+    EXPECT_EQ(FromQColor(gauge.pixelColor(70 * ratio - 1, y)), barEnd) << y;
+    EXPECT_EQ(FromQColor(gauge.pixelColor(70 * ratio, y)), face) << y;
+  }
+
+  w.pcCorvane->setCurrentWidget(w.tsHistory);
+  for (int i = 0; i < 3; ++i) Refresh();
+  Settle();
+  const QImage graph = w.imgHistory->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(graph.size(), QSize(250, 70) * ratio);
+  const TRasterCanvas& picture = w.imgHistory->Picture;
+  for (int y = 0; y < graph.height(); ++y)
+    for (int x = 0; x < graph.width(); ++x)
+      ASSERT_EQ(FromQColor(graph.pixelColor(x, y)), picture.Pixel(x, y)) << x << "," << y;
+  // The old samples at 0 % lie on one row of device pixels.
+  const int zero = 61 * ratio - 1;
+  for (int x = 2 * ratio; x < 200 * ratio; ++x) {
+    ASSERT_EQ(picture.Pixel(x, zero), clYellow) << x;
+    for (int y = zero - ratio + 1; y < zero + ratio; ++y) {
+      if (y == zero) continue;
+      ASSERT_EQ(picture.Pixel(x, y), clBlack) << x << "," << y;
+    }
+  }
+}
+
+TEST(LiveStatsDensity, AtRatioTwo) {
+  std::string output;
+  EXPECT_EQ(RunThisProgramScaled("LiveStatsTest.GaugesAndGraphAtTheScreensDensity", 2, output), 0)
+      << output;
 }
 
 }  // namespace

@@ -32,9 +32,12 @@ void TCoolTrayIcon::SetShowHint(bool value) {
 }
 
 void TCoolTrayIcon::SetHint(const QString& value) {
-  FHint = value.left(MaxHintLength);
+  QString hint = value.left(MaxHintLength);
   // Never keep half of a surrogate pair.
-  if (FHint.size() == MaxHintLength && FHint.back().isHighSurrogate()) FHint.chop(1);
+  if (hint.size() == MaxHintLength && hint.back().isHighSurrogate()) hint.chop(1);
+  // The hint is set at every refresh; the same text must not reach the tray again.
+  if (hint == FHint) return;
+  FHint = hint;
   UpdateToolTip();
 }
 

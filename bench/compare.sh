@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Corvane side by side with two peers that show memory figures, xfce4-taskmanager and
+# conky, one after the other on the same private X display with a window manager and a
+# tray, each for the same idle period at the same refresh rate. Prints for each: CPU in
+# % of one core over the period (schedstat of all its threads), resident and
+# proportional memory at the end (smaps_rollup), and the time from exec to its first
+# shown window (found by name with xdotool); then Corvane's ratio to each peer. Figures only: it never fails on them.
+#
+# Refresh rates: Corvane 250 ms and 1 s (its settings file); xfce4-taskmanager the same
+# through its xfconf property /interface/refresh-rate (its default is 750 ms); conky a
+# small window of RAM and swap figures and bars at update_interval 0.25 and 1.
+#
+# Usage: bench/compare.sh <corvane binary>
+#   IDLE_SECONDS (default 20) per run, ROUNDS (default 1) repeats of the whole table.
+# The peers are Debian packages, installed here (never by the test command) when missing.
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+corvane=$(realpath "$1")
+idle_seconds=${IDLE_SECONDS:-20}
+rounds=${ROUNDS:-1}
+
+missing=()
+command -v conky >/dev/null || missing+=(conky-std)
+command -v xfce4-taskmanager >/dev/null || missing+=(xfce4-taskmanager)
+command -v xfconf-query >/dev/null || missing+=(xfconf)
+command -v dbus-daemon >/dev/null || missing+=(dbus-daemon)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null || {
+    echo "could not install ${missing[*]}"; exit 1; }
+fi
+
+source "$here/tests/e2e/lib.sh"
+e2e_start_x with-tray
+
+# A home of our own: no settings of the user's leak into the runs.
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+# xfce4-taskmanager keeps its refresh rate in xfconf, which lives on a session bus.
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+E2E_PIDS+=("$(sed -n 2p <<<"$bus")")
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
+rollup_kib() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/smaps_rollup"; }
+
+results="$E2E_TMP/results"
+
+# measure <label> <rate ms> <window name pattern> <folder> <command...>
+measure() {
+  local label=$1 rate=$2 name=$3 dir=$4; shift 4
+  local start shown pid t0 t1 rss pss
+  start=$(date +%s%N)
+  (cd "$dir" && exec "$@") >"$E2E_TMP/$label-$rate.log" 2>&1 &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  # Polled in small steps: xdotool's own --sync looks only every half second.
+  until xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || [ $(( ($(date +%s%N) - start) / 1000000000 )) -ge 30 ]; then
+      echo "$label at $rate ms: no window within 30 s" >&2
+      kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+      return
+    fi
+    sleep 0.005
+  done
+  shown=$(date +%s%N)
+  sleep 2
+  t0=$(cpu_ns "$pid")
+  sleep "$idle_seconds"
+  t1=$(cpu_ns "$pid")
+  rss=$(rollup_kib "$pid" Rss)
+  pss=$(rollup_kib "$pid" Pss)
+  kill -TERM "$pid"; wait "$pid" 2>/dev/null
+  echo "$label $rate $(( (shown - start) / 1000000 )) $((t1 - t0)) $rss $pss" >>"$results"
+}
+
+corvane_dir() {
+  local dir="$E2E_TMP/corvane-$1"
+  mkdir -p "$dir"
+  printf "[general]\nRefresh=%s\n" "$1" >"$dir/corvane.ini"
+  echo "$dir"
+}
+
+conky_config() {
+  local file="$E2E_TMP/conky-$1.conf"
+  cat >"$file" <<CONF
+conky.config = {
+  out_to_x = true, out_to_console = false, background = false,
+  own_window = true, own_window_type = 'normal', own_window_title = 'conky-bench',
+  double_buffer = true, use_xft = true, font = 'Liberation Sans:size=8',
+  minimum_width = 250, update_interval = $(awk -v ms="$1" 'BEGIN {print ms / 1000}'),
+}
+conky.text = [[
+RAM \${mem} of \${memmax} (\${memperc}%)
+\${membar 8,250}
+Swap \${swap} of \${swapmax} (\${swapperc}%)
+\${swapbar 8,250}
+]]
+CONF
+  echo "$file"
+}
+
+for round in $(seq "$rounds"); do
+  : >"$results"
+  for rate in 250 1000; do
+    measure corvane "$rate" '^Corvane v' "$(corvane_dir "$rate")" "$corvane"
+    xfconf-query -c xfce4-taskmanager -p /interface/refresh-rate -n -t uint -s "$rate"
+    measure xfce4-taskmanager "$rate" '^Task Manager$' "$E2E_TMP" xfce4-taskmanager
+    measure conky "$rate" '^conky-bench$' "$E2E_TMP" conky -c "$(conky_config "$rate")"
+  done
+  [ "$rounds" -gt 1 ] && echo "== round $round"
+  awk -v s="$idle_seconds" '
+    { ms[$1, $2] = $3; cpu[$1, $2] = 100 * $4 / 1e9 / s; rss[$1, $2] = $5 / 1024; pss[$1, $2] = $6 / 1024
+      if (!($1 in seen)) { seen[$1] = 1; names[++n] = $1 } }
+    function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
+    END {
+      printf "%-18s %7s %10s %9s %9s %13s\n", "program", "refresh", "CPU %core", "RSS MiB", "PSS MiB", "first window"
+      for (rate = 250; rate <= 1000; rate += 750)
+        for (i = 1; i <= n; ++i) if ((names[i], rate) in ms)
+          printf "%-18s %5d ms %10.3f %9.1f %9.1f %10d ms\n", names[i], rate, cpu[names[i], rate],
+                 rss[names[i], rate], pss[names[i], rate], ms[names[i], rate]
+      print ""
+      printf "%-32s %9s %9s %9s %13s\n", "Corvane / peer", "CPU", "RSS", "PSS", "first window"
+      for (rate = 250; rate <= 1000; rate += 750)
+        for (i = 1; i <= n; ++i) {
+          p = names[i]
+          if (p == "corvane" || !((p, rate) in ms) || !(("corvane", rate) in ms)) continue
+          printf "%-32s %9s %9s %9s %13s\n", p " at " rate " ms", ratio(cpu["corvane", rate], cpu[p, rate]),
+                 ratio(rss["corvane", rate], rss[p, rate]), ratio(pss["corvane", rate], pss[p, rate]),
+                 ratio(ms["corvane", rate], ms[p, rate])
+        }
+    }' "$results"
+done
