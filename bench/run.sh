@@ -11,7 +11,5 @@ for b in build-bench/bench/*_bench; do
   echo "== $(basename "$b")"
   "$b"
 done
-echo "== mainwindow_process_bench"
-bash bench/mainwindow_process_bench.sh build-bench/src/corvane
 echo "== compare (Corvane, xfce4-taskmanager, conky)"
 bash bench/compare.sh build-bench/src/corvane
