@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "platform/linux/WholeFile.h"
+#include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/RealEngineServices.h"
+#include "platform/qt/RealWindowServices.h"
 #include "ui/frmMainU.h"
 
 namespace {
@@ -50,7 +52,9 @@ int main(int argc, char** argv) {
   const double bare = CpuMicrosPerOp([&] { sink += ReadWholeFile("/proc/meminfo").size(); });
 
   RealEngineServices services;
-  TfrmMainCorvane window(services.Services());
+  QtHelpViewer help;
+  RealWindowServices world(help);
+  TfrmMainCorvane window(services.Services(), world.Services());
   window.show();
   QApplication::processEvents();
   const double refresh = CpuMicrosPerOp([&] {
