@@ -4,18 +4,30 @@
 # tray, each for the same idle period at the same refresh rate. Prints for each: CPU in
 # % of one core over the period (schedstat of all its threads), resident and
 # proportional memory at the end (smaps_rollup), and the time from exec to its first
-# shown window (found by name with xdotool); then Corvane's ratio to each peer. Figures only: it never fails on them.
+# window managed by the window manager; then Corvane's ratio to each peer. Figures only:
+# it never fails on them.
+#
+# The first window is timed by a watcher started before the program: xprop follows the
+# root window's _NET_CLIENT_LIST, which openbox extends as it takes a new window on, so
+# no polling delays the figure or takes the CPU from the program that is starting.
+#
+# A floor: the smallest Qt 6 Widgets program (bench/qt_floor_window, one window with a
+# label) runs the same way, so the table shows what any program on this toolkit costs on
+# this machine, and what Corvane adds to it.
 #
 # Refresh rates: Corvane 250 ms and 1 s (its settings file); xfce4-taskmanager the same
 # through its xfconf property /interface/refresh-rate (its default is 750 ms); conky a
 # small window of RAM and swap figures and bars at update_interval 0.25 and 1.
 #
-# Usage: bench/compare.sh <corvane binary>
+# Usage: bench/compare.sh <corvane binary> [<qt_floor_window binary>]
+#   The floor is looked for beside the benchmarks of corvane's build folder when not given.
 #   IDLE_SECONDS (default 20) per run, ROUNDS (default 1) repeats of the whole table.
 # The peers are Debian packages, installed here (never by the test command) when missing.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 corvane=$(realpath "$1")
+floor=${2:-$(dirname "$corvane")/../bench/qt_floor_window}
+[ -x "$floor" ] && floor=$(realpath "$floor") || floor=
 idle_seconds=${IDLE_SECONDS:-20}
 rounds=${ROUNDS:-1}
 
@@ -23,6 +35,7 @@ missing=()
 command -v conky >/dev/null || missing+=(conky-std)
 command -v xfce4-taskmanager >/dev/null || missing+=(xfce4-taskmanager)
 command -v xfconf-query >/dev/null || missing+=(xfconf)
+command -v xprop >/dev/null || missing+=(x11-utils)
 command -v dbus-daemon >/dev/null || missing+=(dbus-daemon)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -49,21 +62,24 @@ results="$E2E_TMP/results"
 # measure <label> <rate ms> <window name pattern> <folder> <command...>
 measure() {
   local label=$1 rate=$2 name=$3 dir=$4; shift 4
-  local start shown pid t0 t1 rss pss
-  start=$(date +%s%N)
+  local start shown= pid t0 t1 rss pss line
+  coproc CLIENTS { exec xprop -spy -root _NET_CLIENT_LIST; }
+  read -r line <&"${CLIENTS[0]}"  # the list as it stands
+  start=$EPOCHREALTIME
   (cd "$dir" && exec "$@") >"$E2E_TMP/$label-$rate.log" 2>&1 &
   pid=$!
   E2E_PIDS+=("$pid")
-  # Polled in small steps: xdotool's own --sync looks only every half second.
-  until xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; do
-    if ! kill -0 "$pid" 2>/dev/null || [ $(( ($(date +%s%N) - start) / 1000000000 )) -ge 30 ]; then
-      echo "$label at $rate ms: no window within 30 s" >&2
-      kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-      return
-    fi
-    sleep 0.005
+  # Each change of the list is a window taken on; the first of the program's counts.
+  while read -r -t 30 line <&"${CLIENTS[0]}"; do
+    local now=$EPOCHREALTIME
+    if xdotool search --name "$name" >/dev/null 2>&1; then shown=$now; break; fi
   done
-  shown=$(date +%s%N)
+  kill "$CLIENTS_PID" 2>/dev/null; wait "$CLIENTS_PID" 2>/dev/null
+  if [ -z "$shown" ] || ! kill -0 "$pid" 2>/dev/null; then
+    echo "$label at $rate ms: no window within 30 s" >&2
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    return
+  fi
   sleep 2
   t0=$(cpu_ns "$pid")
   sleep "$idle_seconds"
@@ -71,7 +87,7 @@ measure() {
   rss=$(rollup_kib "$pid" Rss)
   pss=$(rollup_kib "$pid" Pss)
   kill -TERM "$pid"; wait "$pid" 2>/dev/null
-  echo "$label $rate $(( (shown - start) / 1000000 )) $((t1 - t0)) $rss $pss" >>"$results"
+  echo "$label $rate $(awk -v a="$start" -v b="$shown" 'BEGIN {printf "%.1f", (b - a) * 1000}') $((t1 - t0)) $rss $pss" >>"$results"
 }
 
 corvane_dir() {
@@ -102,6 +118,7 @@ CONF
 
 for round in $(seq "$rounds"); do
   : >"$results"
+  [ -n "$floor" ] && measure qt-floor 0 '^Qt floor$' "$E2E_TMP" "$floor"
   for rate in 250 1000; do
     measure corvane "$rate" '^Corvane v' "$(corvane_dir "$rate")" "$corvane"
     xfconf-query -c xfce4-taskmanager -p /interface/refresh-rate -n -t uint -s "$rate"
@@ -113,12 +130,14 @@ for round in $(seq "$rounds"); do
     { ms[$1, $2] = $3; cpu[$1, $2] = 100 * $4 / 1e9 / s; rss[$1, $2] = $5 / 1024; pss[$1, $2] = $6 / 1024
       if (!($1 in seen)) { seen[$1] = 1; names[++n] = $1 } }
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
+    function row(p, rate, label) {
+      printf "%-18s %8s %10.3f %9.1f %9.1f %10.1f ms\n", p, label, cpu[p, rate], rss[p, rate], pss[p, rate], ms[p, rate]
+    }
     END {
-      printf "%-18s %7s %10s %9s %9s %13s\n", "program", "refresh", "CPU %core", "RSS MiB", "PSS MiB", "first window"
+      printf "%-18s %8s %10s %9s %9s %13s\n", "program", "refresh", "CPU %core", "RSS MiB", "PSS MiB", "first window"
+      if (("qt-floor", 0) in ms) row("qt-floor", 0, "none")
       for (rate = 250; rate <= 1000; rate += 750)
-        for (i = 1; i <= n; ++i) if ((names[i], rate) in ms)
-          printf "%-18s %5d ms %10.3f %9.1f %9.1f %10d ms\n", names[i], rate, cpu[names[i], rate],
-                 rss[names[i], rate], pss[names[i], rate], ms[names[i], rate]
+        for (i = 1; i <= n; ++i) if ((names[i], rate) in ms) row(names[i], rate, rate " ms")
       print ""
       printf "%-32s %9s %9s %9s %13s\n", "Corvane / peer", "CPU", "RSS", "PSS", "first window"
       for (rate = 250; rate <= 1000; rate += 750)
@@ -129,5 +148,11 @@ for round in $(seq "$rounds"); do
                  ratio(rss["corvane", rate], rss[p, rate]), ratio(pss["corvane", rate], pss[p, rate]),
                  ratio(ms["corvane", rate], ms[p, rate])
         }
+      if (!(("qt-floor", 0) in ms)) exit
+      print ""
+      printf "%-32s %9s %9s %13s\n", "Corvane above the Qt floor", "RSS MiB", "PSS MiB", "first window"
+      for (rate = 250; rate <= 1000; rate += 750) if (("corvane", rate) in ms)
+        printf "%-32s %+9.1f %+9.1f %+10.1f ms\n", "at " rate " ms", rss["corvane", rate] - rss["qt-floor", 0],
+               pss["corvane", rate] - pss["qt-floor", 0], ms["corvane", rate] - ms["qt-floor", 0]
     }' "$results"
 done
