@@ -13,7 +13,8 @@
 #
 # A floor: the smallest Qt 6 Widgets program (bench/qt_floor_window, one window with a
 # label) runs the same way, so the table shows what any program on this toolkit costs on
-# this machine, and what Corvane adds to it.
+# this machine, and what Corvane adds to it; and Corvane once more while it runs, for its
+# memory where the toolkit's pages are shared.
 #
 # Refresh rates: Corvane 250 ms and 1 s (its settings file); xfce4-taskmanager the same
 # through its xfconf property /interface/refresh-rate (its default is 750 ms); conky a
@@ -116,9 +117,29 @@ CONF
   echo "$file"
 }
 
+# Corvane's memory while another Qt 6 program runs, as on a desktop built on Qt, where the
+# pages of the toolkit's libraries are shared and each program's PSS counts its share.
+beside_floor() {
+  local other pid
+  "$floor" >"$E2E_TMP/floor-beside.log" 2>&1 &
+  other=$!
+  E2E_PIDS+=("$other")
+  e2e_wait_for 30 xdotool search --name '^Qt floor$'
+  (cd "$(corvane_dir 1000)" && exec "$corvane") >"$E2E_TMP/corvane-beside.log" 2>&1 &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  e2e_wait_for 30 xdotool search --name '^Corvane v'
+  sleep 3
+  echo "corvane-beside-qt 1000 0 0 $(rollup_kib "$pid" Rss) $(rollup_kib "$pid" Pss)" >>"$results"
+  kill -TERM "$pid" "$other"; wait "$pid" "$other" 2>/dev/null
+}
+
 for round in $(seq "$rounds"); do
   : >"$results"
-  [ -n "$floor" ] && measure qt-floor 0 '^Qt floor$' "$E2E_TMP" "$floor"
+  if [ -n "$floor" ]; then
+    measure qt-floor 0 '^Qt floor$' "$E2E_TMP" "$floor"
+    beside_floor
+  fi
   for rate in 250 1000; do
     measure corvane "$rate" '^Corvane v' "$(corvane_dir "$rate")" "$corvane"
     xfconf-query -c xfce4-taskmanager -p /interface/refresh-rate -n -t uint -s "$rate"
@@ -128,7 +149,7 @@ for round in $(seq "$rounds"); do
   [ "$rounds" -gt 1 ] && echo "== round $round"
   awk -v s="$idle_seconds" '
     { ms[$1, $2] = $3; cpu[$1, $2] = 100 * $4 / 1e9 / s; rss[$1, $2] = $5 / 1024; pss[$1, $2] = $6 / 1024
-      if (!($1 in seen)) { seen[$1] = 1; names[++n] = $1 } }
+      if (!($1 in seen) && $1 != "qt-floor" && $1 != "corvane-beside-qt") { seen[$1] = 1; names[++n] = $1 } }
     function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
     function row(p, rate, label) {
       printf "%-18s %8s %10.3f %9.1f %9.1f %10.1f ms\n", p, label, cpu[p, rate], rss[p, rate], pss[p, rate], ms[p, rate]
@@ -154,5 +175,8 @@ for round in $(seq "$rounds"); do
       for (rate = 250; rate <= 1000; rate += 750) if (("corvane", rate) in ms)
         printf "%-32s %+9.1f %+9.1f %+10.1f ms\n", "at " rate " ms", rss["corvane", rate] - rss["qt-floor", 0],
                pss["corvane", rate] - pss["qt-floor", 0], ms["corvane", rate] - ms["qt-floor", 0]
+      if (("corvane-beside-qt", 1000) in ms)
+        printf "\nCorvane beside another Qt 6 program: RSS %.1f MiB, PSS %.1f MiB\n",
+               rss["corvane-beside-qt", 1000], pss["corvane-beside-qt", 1000]
     }' "$results"
 done
