@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,9 +34,13 @@ std::string Arg(const std::vector<std::string>& args, std::size_t i) {
   return i < args.size() ? args[i] : std::string();
 }
 
+// Compared by hand: a wildcard filter would start Qt's regular-expression engine and its
+// compiler, half a megabyte of memory kept for the program's life, for this one look.
 bool HasWaylandPlugin() {
   const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-  return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+  const QStringList files = platforms.entryList(QDir::Files, QDir::Unsorted);
+  return std::any_of(files.begin(), files.end(),
+                     [](const QString& name) { return name.startsWith(QLatin1String("libqwayland")); });
 }
 
 int RunCommandLine(const std::vector<std::string>& args) {
