@@ -207,9 +207,11 @@ synopsis=$(head -n1 <<<"$description")
 # The run-time libraries come from the program's own links, not from a list kept by hand.
 depends=$(field Depends)
 depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libqt6network6 libxcb1; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libxcb1; do
   grep -qFx "$library" <<<"$depends_names" || e2e_fail "Depends lacks $library: $depends"
 done
+# The single-instance socket needs no QtNetwork, whose libraries cost memory at every start.
+! grep -qFx libqt6network6 <<<"$depends_names" || e2e_fail "Depends has libqt6network6: $depends"
 [ "$(field Recommends)" = qt6-wayland ] || e2e_fail "Recommends: $(field Recommends)"
 dpkg-deb -I "$deb" >/dev/null || e2e_fail "dpkg-deb -I cannot read the control file"
 

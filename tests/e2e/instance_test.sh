@@ -44,6 +44,9 @@ rc=$?
 kill -0 $second || e2e_fail "the new instance died"
 kill $second
 wait $second
+# An orderly end takes its socket file with it.
+[ ! -e "$XDG_RUNTIME_DIR/TfrmMainCorvane-$(id -u)" ] ||
+  e2e_fail "the socket remained after the instance ended"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "PASS (another user's listener needs root; not run)"

@@ -5,13 +5,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalSocket>
+#include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/qt/Guard.h"
 #include "platform/qt/SocketFolder.h"
@@ -22,6 +25,11 @@ namespace {
 // send its request before it is dropped, so that idle connections can't pile up.
 constexpr int kKnockTimeoutMs = 1000;
 constexpr int kRequestTimeoutMs = 2000;
+// How long accepting pauses when the process is out of descriptors, rather than
+// spinning on a connection it cannot take yet.
+constexpr int kAcceptPauseMs = 200;
+
+constexpr std::string_view kRequest = SingleInstance::Request;
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
   address = {};
@@ -45,6 +53,68 @@ std::string UserText(std::optional<uid_t> uid) {
   return uid ? "user " + std::to_string(*uid) : std::string("an unknown user");
 }
 
+// One connection of a later start, owned by its parent. It waits for the one fixed
+// request, which may come in pieces, and goes away after one line, at the end of the
+// stream, on an error, on more bytes than the request or when it has waited too long.
+class Client : public QObject {
+ public:
+  Client(int fd, QObject* parent, std::function<void()> onRequest)
+      : QObject(parent), fd_(fd), onRequest_(std::move(onRequest)) {
+    notifier_.setSocket(fd_);
+    notifier_.setEnabled(true);
+    QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Finish(); });
+    timer_.start(kRequestTimeoutMs);
+  }
+  ~Client() override { Close(); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+ private:
+  void Read() {
+    // One byte more than the request tells a line that is too long; what follows a
+    // line is never read.
+    char chunk[kRequest.size() + 1];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk - line_.size(), 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (n <= 0) return Finish();
+      line_.append(chunk, static_cast<std::size_t>(n));
+      const std::size_t end = line_.find('\n');
+      if (end != std::string::npos) {
+        const bool asked = std::string_view(line_).substr(0, end + 1) == kRequest;
+        Finish();
+        // Last: whatever the handler does, this connection is done with.
+        if (asked) onRequest_();
+        return;
+      }
+      if (line_.size() > kRequest.size()) return Finish();
+    }
+  }
+
+  void Close() {
+    if (fd_ < 0) return;
+    notifier_.setEnabled(false);
+    timer_.stop();
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+  // Not deleted at once: this may run inside its own notifier's signal.
+  void Finish() {
+    Close();
+    deleteLater();
+  }
+
+  int fd_;
+  std::string line_;
+  std::function<void()> onRequest_;
+  QSocketNotifier notifier_{QSocketNotifier::Read};
+  QTimer timer_;
+};
+
 }  // namespace
 
 SingleInstance::SingleInstance() : uid_(::geteuid()) {
@@ -57,6 +127,19 @@ SingleInstance::SingleInstance() : uid_(::geteuid()) {
 
 SingleInstance::~SingleInstance() {
   if (running_ >= 0) ::close(running_);
+  clients_.reset();
+  if (listener_ < 0) return;
+  listening_.reset();
+  // Removed while still listening, and only if it is still the file we bound: a
+  // socket someone put there since is not ours to remove. The change time guards
+  // against a new file that got the old one's inode number.
+  struct stat info {};
+  if (::lstat(path_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+      info.st_dev == bound_.st_dev && info.st_ino == bound_.st_ino &&
+      info.st_ctim.tv_sec == bound_.st_ctim.tv_sec &&
+      info.st_ctim.tv_nsec == bound_.st_ctim.tv_nsec)
+    ::unlink(path_.c_str());
+  ::close(listener_);
 }
 
 SingleInstance::Found SingleInstance::Refuse(const std::string& why) {
@@ -104,17 +187,16 @@ SingleInstance::Found SingleInstance::Look() {
 bool SingleInstance::HandOverToRunning() {
   if (found_ == Found::NotLooked) found_ = Look();
   if (found_ != Found::Running || running_ < 0) return false;
-  const std::string_view request(Request);
   std::size_t sent = 0;
-  while (sent < request.size()) {
-    const ssize_t n = ::send(running_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+  while (sent < kRequest.size()) {
+    const ssize_t n = ::send(running_, kRequest.data() + sent, kRequest.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     sent += static_cast<std::size_t>(n);
   }
   ::close(running_);
   running_ = -1;
-  if (sent == request.size()) return true;
+  if (sent == kRequest.size()) return true;
   found_ = Refuse("the instance at " + path_ + " did not take the request");
   return false;
 }
@@ -130,7 +212,7 @@ bool SingleInstance::Listen() {
   }
   sockaddr_un address;
   FillAddress(path_, address);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   // bind() refuses a path that is taken, so the socket of an instance that started in
   // the meantime is never replaced. Only this user may connect, and nobody can before
   // listen().
@@ -139,44 +221,40 @@ bool SingleInstance::Listen() {
     if (fd >= 0) ::close(fd);
     return false;
   }
-  if (::chmod(path_.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+  if (::chmod(path_.c_str(), S_IRUSR | S_IWUSR) != 0 || ::lstat(path_.c_str(), &bound_) != 0 ||
+      ::listen(fd, SOMAXCONN) != 0) {
     found_ = Refuse(path_ + ": " + std::strerror(errno));
     ::unlink(path_.c_str());
     ::close(fd);
     return false;
   }
-  // From here on the server owns the descriptor and removes the socket when it closes.
-  server_ = std::make_unique<QLocalServer>();
-  if (!server_->listen(fd)) {
-    found_ = Refuse(path_ + ": " + server_->errorString().toStdString());
-    server_.reset();
-    return false;
-  }
   found_ = Found::Running;
-  QObject::connect(server_.get(), &QLocalServer::newConnection, [this] {
-    while (QLocalSocket* client = server_->nextPendingConnection()) Serve(client);
-  });
+  listener_ = fd;
+  clients_ = std::make_unique<QObject>();
+  listening_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
+  QObject::connect(listening_.get(), &QSocketNotifier::activated, listening_.get(),
+                   [this] { AcceptAll(); });
   return true;
 }
 
-void SingleInstance::Serve(QLocalSocket* client) {
-  QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-  if (PeerUid(static_cast<int>(client->socketDescriptor())) != uid_) {
-    client->abort();
-    client->deleteLater();
-    return;
+void SingleInstance::AcceptAll() {
+  for (;;) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // Out of descriptors or memory: the connection stays queued; try again shortly.
+      QSocketNotifier* listening = listening_.get();
+      listening->setEnabled(false);
+      QTimer::singleShot(kAcceptPauseMs, listening, [listening] { listening->setEnabled(true); });
+      return;
+    }
+    if (PeerUid(fd) != uid_) {
+      ::close(fd);
+      continue;
+    }
+    new Client(fd, clients_.get(), [this] {
+      if (OnBringForward) Guarded(OnBringForward);
+    });
   }
-  QTimer::singleShot(kRequestTimeoutMs, client, [client] {
-    client->abort();
-    client->deleteLater();
-  });
-  QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] {
-    // Only the one fixed request counts; anything else on the socket is ignored.
-    const QByteArray expected(Request);
-    if (client->bytesAvailable() < expected.size() && !client->canReadLine()) return;
-    const QByteArray line = client->readLine(expected.size() + 1);
-    client->readAll();
-    client->disconnectFromServer();
-    if (line == expected && OnBringForward) Guarded(OnBringForward);
-  });
 }

@@ -1,12 +1,13 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
-#include <QLocalServer>
 #include <functional>
 #include <memory>
 #include <string>
 
-class QLocalSocket;
+class QObject;
+class QSocketNotifier;
 
 // Keeps the interactive mode to one running instance per user over a local socket
 // "TfrmMainCorvane-<uid>", named after the main window class, in a folder that only
@@ -35,12 +36,16 @@ class SingleInstance {
   enum class Found { NotLooked, Nothing, Stale, Running, Unusable };
   Found Look();
   Found Refuse(const std::string& why);
-  void Serve(QLocalSocket* client);
+  void AcceptAll();
 
   uid_t uid_;
   std::string path_;
   std::string problem_;
   Found found_ = Found::NotLooked;
   int running_ = -1;  // connection to the running instance that answered
-  std::unique_ptr<QLocalServer> server_;
+  int listener_ = -1;
+  // The socket file as bind() made it, so that only that one is removed at the end.
+  struct stat bound_ {};
+  std::unique_ptr<QSocketNotifier> listening_;
+  std::unique_ptr<QObject> clients_;  // parent of the connections being served
 };

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QLocalServer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/DisplayProbe.h"
+#include "support/ListeningSocket.h"
 #include "support/TempFiles.h"
 
 namespace {
@@ -105,11 +106,14 @@ TEST(KnowsWindowPosition, OnlyWaylandHidesIt) {
 // A compositor stand-in: a socket that accepts connections.
 class CanOpenWaylandTest : public ::testing::Test {
  protected:
-  bool Listen(const std::string& path) { return server_.listen(QString::fromStdString(path)); }
+  bool Listen(const std::string& path) {
+    server_ = std::make_unique<ListeningSocket>(path);
+    return server_->Listening();
+  }
   TempDir runtime_;
 
  private:
-  QLocalServer server_;
+  std::unique_ptr<ListeningSocket> server_;
 };
 
 TEST_F(CanOpenWaylandTest, BareNameLiesInTheRuntimeFolder) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,14 +8,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/SingleInstance.h"
+#include "support/ListeningSocket.h"
 #include "support/TempFiles.h"
 
 namespace {
@@ -59,10 +63,16 @@ int Connect(const std::string& path) {
   return fd;
 }
 
-// True once the other end has closed the connection.
+// True once the other end has closed the connection; a close that left our bytes
+// unread shows as a reset.
 bool ClosedByPeer(int fd) {
   char byte;
-  return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+  return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
 // Every byte sent to a listening socket that nobody serves, by any client so far.
@@ -265,6 +275,141 @@ TEST_F(SingleInstanceTest, BytesOtherThanTheRequestAreIgnored) {
     ::close(client);
     EXPECT_EQ(requests, 0);
   }
+}
+
+// How a client's bytes are cut into writes, each one handled before the next is sent.
+struct PiecesCase {
+  const char* name;
+  std::vector<std::string> pieces;
+};
+
+TEST_F(SingleInstanceTest, RequestInPiecesBringsItForward) {
+  const std::string request = SingleInstance::Request;
+  std::vector<std::string> bytes;
+  for (char c : request) bytes.emplace_back(1, c);
+  const PiecesCase cases[] = {
+      {"byte by byte", bytes},
+      {"two halves", {request.substr(0, 11), request.substr(11)}},
+      {"the newline alone", {request.substr(0, request.size() - 1), "\n"}},
+      // Only the first line counts; what follows it is never looked at.
+      {"more after the line in the same write", {request + "and more\n"}},
+  };
+  auto first = Listening();
+  for (const PiecesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = requests;
+    const int client = Connect(SocketPath());
+    ASSERT_GE(client, 0);
+    for (const std::string& piece : c.pieces) {
+      ASSERT_TRUE(SendAll(client, piece));
+      Settle();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return requests == before + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(client); }));
+    ::close(client);
+  }
+}
+
+// A connection that does not send the request, held open (unless it closes at once)
+// while a good request comes in.
+struct BadClientCase {
+  const char* name;
+  std::string bytes;
+  bool closesAtOnce;
+};
+
+TEST_F(SingleInstanceTest, BadConnectionsNeitherCountNorHoldUpTheNextRequest) {
+  const std::string request = SingleInstance::Request;
+  const BadClientCase cases[] = {
+      {"a line of junk", "hello\n", false},
+      {"a long line without end", std::string(4096, 'x'), false},
+      {"the request without its newline, then the request",
+       request.substr(0, request.size() - 1) + request, false},
+      {"sends nothing", "", false},
+      {"closes at once", "", true},
+      {"sends the request's start and closes", request.substr(0, 10), true},
+  };
+  auto first = Listening();
+  std::vector<int> open;
+  for (const BadClientCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int client = Connect(SocketPath());
+    ASSERT_GE(client, 0);
+    ASSERT_TRUE(SendAll(client, c.bytes));
+    if (c.closesAtOnce)
+      ::close(client);
+    else
+      open.push_back(client);
+  }
+  Settle();
+  EXPECT_EQ(requests, 0);
+
+  SingleInstance second;
+  EXPECT_TRUE(second.HandOverToRunning());
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(open[i]); })) << "client " << i;
+    ::close(open[i]);
+  }
+  Settle();
+  EXPECT_EQ(requests, 1);
+}
+
+// Out of descriptors, the server cannot take a connection; it stays queued and is
+// served once a descriptor is free again.
+TEST_F(SingleInstanceTest, ConnectionWaitingForADescriptorIsServedLater) {
+  auto first = Listening();
+  const int client = Connect(SocketPath());
+  ASSERT_GE(client, 0);
+  ASSERT_TRUE(SendAll(client, SingleInstance::Request));
+
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  std::vector<int> fillers;
+  {
+    // Every descriptor below the limit taken, so accept() has none left.
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(client) + 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    for (int fd; (fd = ::dup(client)) >= 0;) fillers.push_back(fd);
+    Settle();
+    EXPECT_EQ(requests, 0);
+    EXPECT_FALSE(ClosedByPeer(client));
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+  for (int fd : fillers) ::close(fd);
+
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(client); }));
+  ::close(client);
+}
+
+TEST_F(SingleInstanceTest, ConnectionsAndTheSocketFileEndWithTheInstance) {
+  auto first = Listening();
+  const int idle = Connect(SocketPath());
+  ASSERT_GE(idle, 0);
+  Settle();
+  first.reset();
+  EXPECT_TRUE(ClosedByPeer(idle));
+  ::close(idle);
+  EXPECT_EQ(ListFolder(Runtime().Path()), "");
+}
+
+TEST_F(SingleInstanceTest, SocketPutAtItsPathSinceIsNotRemoved) {
+  auto first = Listening();
+  ASSERT_EQ(::unlink(SocketPath().c_str()), 0);
+  const ListeningSocket theirs(SocketPath());
+  ASSERT_TRUE(theirs.Listening());
+  struct stat before {};
+  ASSERT_EQ(::lstat(SocketPath().c_str(), &before), 0);
+
+  first.reset();
+  struct stat after {};
+  ASSERT_EQ(::lstat(SocketPath().c_str(), &after), 0) << "a socket not ours was removed";
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  const int client = Connect(SocketPath());
+  EXPECT_GE(client, 0);
+  if (client >= 0) ::close(client);
 }
 
 TEST_F(SingleInstanceTest, SocketOfAnotherUserIsLeftAloneAndReported) {
