@@ -102,14 +102,13 @@ std::optional<std::vector<std::uint8_t>> FindElfSection(std::uint64_t fileSize, 
   if (tableOffset == 0 || entrySize < layout.entrySize) return std::nullopt;
 
   // Past 0xFF00 sections the count and the name table's index move into section 0.
+  if (namesIndex >= kShnLoReserve && namesIndex != kShnXIndex) return std::nullopt;
   if (count == 0 || namesIndex == kShnXIndex) {
     const auto first = ReadRange(fileSize, readAt, tableOffset, entrySize);
     if (!first) return std::nullopt;
     const Section zero = reader.SectionAt(*first);
     if (count == 0) count = zero.size;
     if (namesIndex == kShnXIndex) namesIndex = zero.link;
-  } else if (namesIndex >= kShnLoReserve) {
-    return std::nullopt;
   }
   if (count == 0 || count > kMaxTableBytes / entrySize || namesIndex == 0 || namesIndex >= count)
     return std::nullopt;
