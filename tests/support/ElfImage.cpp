@@ -175,7 +175,10 @@ std::vector<ElfDamage> ElfDamages() {
        true},
       {"count in section 0 overflowing the table size",
        [](ElfImage& e) {
-         e.Set(ElfImage::kNull, S::Size, e.MaxWord());
+         // With 64-byte entries, 2^58 + 5 of them wrap around to the size of the real
+         // table; a 32-bit count cannot wrap, so there it is the largest one.
+         const bool wide = e.MaxWord() > 0xFFFFFFFFu;
+         e.Set(ElfImage::kNull, S::Size, wide ? (std::uint64_t{1} << 58) + ElfImage::kCount : e.MaxWord());
          e.Set(F::ShNum, 0);
        },
        true},
