@@ -1,7 +1,9 @@
 // The start's read of the version block from the corvane executable: ReadInfo (the
 // block's own ELF section) against the whole-file scan it replaced (every byte read
 // into memory, then searched), both in the same run. Times are the best of many rounds;
-// page faults are those of one read, counted by getrusage.
+// page faults are those of one read, counted by getrusage. "once section", "once scan"
+// and "once none" do one read (or none) and end, for counting a whole process with
+// perf stat -e page-faults.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -62,8 +64,14 @@ long FaultsOfOne(F f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const std::string path = CORVANE_BINARY;
+  if (argc == 3 && std::string(argv[1]) == "once") {
+    const std::string how = argv[2];
+    if (how == "section") return Section(path).FileVersionText == "N/A";
+    if (how == "scan") return WholeFile(path).FileVersionText == "N/A";
+    return how != "none";
+  }
   const TFileVersion bySection = Section(path), byScan = WholeFile(path);
   if (bySection.FileVersionText != byScan.FileVersionText || bySection.FileVersionText == "N/A") {
     std::fprintf(stderr, "the two reads disagree: %s / %s\n", bySection.FileVersionText.c_str(),
