@@ -30,7 +30,9 @@ const Shape kShapes[] = {
     {"32-bit big-endian", false, true},
 };
 
-ElfImage ImageOf(const Shape& shape) { return ElfImage(shape.wide, shape.bigEndian, ".corvane_version", kPayload, kDecoy); }
+ElfImage ImageOf(const Shape& shape) {
+  return ElfImage(shape.wide, shape.bigEndian, ".corvane_version", kPayload, kDecoy);
+}
 
 // The section searched for in bytes held in memory; a read outside the file is a
 // failure of the test, not only of the search.
