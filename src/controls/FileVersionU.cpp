@@ -1,8 +1,13 @@
 #include "controls/FileVersionU.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "controls/VersionBlock.h"
+#include "platform/linux/ElfSection.h"
 #include "platform/linux/WholeFile.h"
 
 namespace {
@@ -24,16 +29,33 @@ void TFileVersion::Clear() {
 }
 
 void TFileVersion::ReadInfo() {
-  const std::string bytes = ReadWholeFile(FileName);
-  ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  Clear();
+  // Not blocking: opening a FIFO would wait for a writer. Only a regular file is read.
+  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // The program's own block sits in a section of its own; any other file, or one
+    // whose section holds no block, is searched whole as before.
+    const auto section = ReadElfSection(fd, kVersionBlockSection);
+    const auto block = section ? FindVersionBlock(*section) : std::nullopt;
+    if (block) {
+      ReadBlock(*block);
+    } else {
+      const std::string bytes = ReadWholeFile(fd);
+      ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
+  }
+  ::close(fd);
 }
 
 void TFileVersion::ReadInfoFrom(std::span<const std::uint8_t> fileBytes) {
   Clear();
-  const auto block = FindVersionBlock(fileBytes);
-  if (!block) return;
+  if (const auto block = FindVersionBlock(fileBytes)) ReadBlock(*block);
+}
 
-  const auto fixed = QueryVersionValue(*block, "\\");
+void TFileVersion::ReadBlock(std::span<const std::uint8_t> block) {
+  const auto fixed = QueryVersionValue(block, "\\");
   if (fixed && fixed->size() >= kFixedInfoSize && ReadDword(*fixed, 0) == kFixedInfoSignature) {
     const std::uint32_t versionMS = ReadDword(*fixed, 8);
     const std::uint32_t versionLS = ReadDword(*fixed, 12);
@@ -46,7 +68,7 @@ void TFileVersion::ReadInfoFrom(std::span<const std::uint8_t> fileBytes) {
     IsPreRelease = (flags & kFlagPreRelease) != 0;
   }
 
-  const auto translation = QueryVersionValue(*block, "\\VarFileInfo\\Translation");
+  const auto translation = QueryVersionValue(block, "\\VarFileInfo\\Translation");
   if (!translation || translation->size() < 4) return;
   const std::uint32_t pair = ReadDword(*translation, 0);
   Translation = ((pair & 0xFFFF) << 16) | (pair >> 16);
@@ -59,6 +81,6 @@ void TFileVersion::ReadInfoFrom(std::span<const std::uint8_t> fileBytes) {
       {"InternalName", &InternalName},             {"ProductDescription", &ProductDescription},
       {"LegalCopyright", &LegalCopyright},         {"ProductVersion", &ProductVersion}};
   for (const auto& [name, field] : values) {
-    if (const auto text = QueryVersionValue(*block, path + name)) *field = VersionText(*text);
+    if (const auto text = QueryVersionValue(block, path + name)) *field = VersionText(*text);
   }
 }

@@ -32,4 +32,8 @@ class TFileVersion {
   std::string ProductDescription;
   std::string LegalCopyright;
   std::string ProductVersion;
+
+ private:
+  // The fields from one version block (after Clear).
+  void ReadBlock(std::span<const std::uint8_t> block);
 };

@@ -11,6 +11,10 @@
 // on a 4-byte boundary counted from the block's start. The bytes are untrusted:
 // every length and offset is checked before it is used.
 
+// The ELF section that holds the program's own block, so that it can be read
+// without reading the whole executable.
+inline constexpr char kVersionBlockSection[] = ".corvane_version";
+
 // The first well-formed "VS_VERSION_INFO" block inside a file's bytes.
 std::optional<std::span<const std::uint8_t>> FindVersionBlock(std::span<const std::uint8_t> bytes);
 

@@ -1,15 +1,23 @@
 #include "controls/FileVersionU.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "controls/VersionBlock.h"
 #include "controls/VersionBlockBuilder.h"
+#include "platform/linux/ElfSection.h"
+#include "support/ElfImage.h"
+#include "support/TempFiles.h"
 
 namespace {
 
@@ -99,6 +107,26 @@ TFileVersion ReadExact(const Bytes& block) {
   TFileVersion v;
   v.ReadInfoFrom(std::span<const std::uint8_t>(exact.get(), block.size()));
   return v;
+}
+
+// Every field on one line, so that two reads compare whole and a difference shows.
+std::string Describe(const TFileVersion& v) {
+  std::ostringstream out;
+  out << v.Major << "." << v.Minor << "." << v.Release << "." << v.Build << " debug " << v.IsDebug << " pre "
+      << v.IsPreRelease << " translation " << std::hex << v.Translation << " [" << v.FileDescription << "] ["
+      << v.FileVersionText << "] [" << v.InternalName << "] [" << v.ProductDescription << "] ["
+      << v.LegalCopyright << "] [" << v.ProductVersion << "]";
+  return out.str();
+}
+
+// Bytes this thread has read with read() and pread() so far.
+std::uint64_t BytesReadByThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return 0;
 }
 
 }  // namespace
@@ -343,4 +371,78 @@ TEST(FileVersion, ReadsTheBlockBuiltIntoTheProgram) {
   EXPECT_EQ(v.IsPreRelease, CORVANE_PRERELEASE_BUILD != 0);
   EXPECT_EQ(v.Translation, 0x040904E4u);
   EXPECT_EQ(v.InternalName, "corvane");
+}
+
+TEST(FileVersion, TheProgramsSectionGivesWhatTheWholeFileScanGives) {
+  // The section must really be there and hold the block, or the comparison says nothing.
+  {
+    const int fd = ::open(CORVANE_BINARY, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto section = ReadElfSection(fd, kVersionBlockSection);
+    ::close(fd);
+    ASSERT_TRUE(section.has_value());
+    ASSERT_TRUE(FindVersionBlock(*section).has_value());
+  }
+  const std::string whole = ReadFileBytes(CORVANE_BINARY);
+  TFileVersion scanned;
+  scanned.ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()));
+  ASSERT_NE(scanned.FileVersionText, "N/A");
+
+  const std::uint64_t before = BytesReadByThisThread();
+  TFileVersion v;
+  v.FileName = CORVANE_BINARY;
+  v.ReadInfo();
+  const std::uint64_t read = BytesReadByThisThread() - before;
+  EXPECT_EQ(Describe(v), Describe(scanned));
+  // Headers, the section table, the names and the block: a few KiB of a file of megabytes.
+  EXPECT_LT(read, whole.size() / 16) << "of " << whole.size();
+}
+
+TEST_F(FileVersionFiles, DamagedElfFileFallsBackToTheWholeFileScan) {
+  const Bytes block = BlockOf(FullContent());
+  const std::string full = Describe(ReadExact(block));
+  TFileVersion cleared;
+  cleared.Clear();
+  for (const bool wide : {true, false}) {
+    for (const bool bigEndian : {false, true}) {
+      {
+        SCOPED_TRACE("undamaged");
+        EXPECT_EQ(Describe(Read(ElfImage(wide, bigEndian, kVersionBlockSection, block, {1, 2}).bytes)), full);
+      }
+      // A section that holds no block: the block elsewhere in the file is still found.
+      {
+        SCOPED_TRACE("block outside the section");
+        const Bytes noBlock(64, 0x5A);
+        EXPECT_EQ(Describe(Read(ElfImage(wide, bigEndian, kVersionBlockSection, noBlock, block).bytes)), full);
+      }
+      for (const ElfDamage& damage : ElfDamages()) {
+        SCOPED_TRACE(std::string(wide ? "64-bit " : "32-bit ") + (bigEndian ? "big-endian: " : "little-endian: ") +
+                     damage.what);
+        ElfImage image(wide, bigEndian, kVersionBlockSection, block, {1, 2});
+        damage.apply(image);
+        EXPECT_EQ(Describe(Read(image.bytes)), damage.keepsPayload ? full : Describe(cleared));
+      }
+    }
+  }
+}
+
+TEST_F(FileVersionFiles, WhatIsNotARegularFileGivesClearedValuesWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  // A FIFO without a writer would wait for ever in open(); /dev/zero never ends.
+  const Case cases[] = {{"FIFO", (dir_ / "fifo").string()}, {"folder", dir_.string()}, {"device", "/dev/zero"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int result = RunInChild([&] {
+      ::alarm(10);
+      TFileVersion v;
+      v.FileName = c.path;
+      v.ReadInfo();
+      return v.FileVersionText == "N/A" && v.Major == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+  }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "controls/VersionBlock.h"
 #include "controls/VersionBlockBuilder.h"
 
 int main(int argc, char** argv) {
@@ -36,9 +37,11 @@ int main(int argc, char** argv) {
 
   std::ofstream out(argv[1]);
   out << "// Generated from the project version by corvane_version_gen.\n"
-         "// Kept in the executable although nothing refers to it: the version reader\n"
-         "// finds it in the file.\n"
-         "[[gnu::used]] alignas(4) static const unsigned char kVersionBlock[] = {";
+         "// Kept in the executable although nothing refers to it, in a section of its\n"
+         "// own so that the version reader reads these bytes and not the whole file.\n"
+         "[[gnu::used, gnu::section(\""
+      << kVersionBlockSection << "\")]] alignas(4)\n"
+         "static const unsigned char kVersionBlock[] = {";
   for (std::size_t i = 0; i < bytes.size(); ++i) out << (i % 16 == 0 ? "\n  " : " ") << int(bytes[i]) << ",";
   out << "\n};\n";
   return out ? 0 : 1;
