@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +14,12 @@
 #include <new>
 #include <string>
 
+#include "BestTime.h"
 #include "platform/ProfileFile.h"
 
 namespace {
 
 constexpr int kRounds = 7;
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Heap bytes live now and the most live since the last reset. Each block carries its
 // size in front so that delete can count it off.
@@ -43,22 +39,11 @@ std::size_t PlainRead(const std::string& path) {
   return text.size();
 }
 
-template <typename F>
-double Best(F f) {
-  double best = 1e9;
-  for (int i = 0; i < kRounds; ++i) {
-    const double t0 = Now();
-    f();
-    best = std::min(best, Now() - t0);
-  }
-  return best;
-}
-
 void Measure(const char* what, const std::string& path, const std::string& key, double mib) {
   TProfileFile ini(path);
   std::size_t sink = 0;
-  const double plain = Best([&] { sink += PlainRead(path); });
-  const double read = Best([&] { sink += ini.ReadString("vcache", key, "0").size(); });
+  const double plain = BestTime(kRounds, [&] { sink += PlainRead(path); });
+  const double read = BestTime(kRounds, [&] { sink += ini.ReadString("vcache", key, "0").size(); });
   const std::size_t before = g_live;
   ResetPeak();
   sink += ini.ReadString("vcache", key, "0").size();

@@ -6,23 +6,18 @@
 // perf stat -e page-faults.
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
 
+#include "BestTime.h"
 #include "controls/FileVersionU.h"
 #include "platform/linux/WholeFile.h"
 
 namespace {
 
 constexpr int kRounds = 200;
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 long MinorFaults() {
   rusage usage{};
@@ -42,17 +37,6 @@ TFileVersion WholeFile(const std::string& path) {
   TFileVersion v;
   v.ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   return v;
-}
-
-template <typename F>
-double Best(F f) {
-  double best = 1e9;
-  for (int i = 0; i < kRounds; ++i) {
-    const double t0 = Now();
-    f();
-    best = std::min(best, Now() - t0);
-  }
-  return best;
 }
 
 template <typename F>
@@ -79,8 +63,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::size_t sink = 0;
-  const double scan = Best([&] { sink += WholeFile(path).FileVersionText.size(); });
-  const double section = Best([&] { sink += Section(path).FileVersionText.size(); });
+  const double scan = BestTime(kRounds, [&] { sink += WholeFile(path).FileVersionText.size(); });
+  const double section = BestTime(kRounds, [&] { sink += Section(path).FileVersionText.size(); });
   const long scanFaults = FaultsOfOne([&] { sink += WholeFile(path).FileVersionText.size(); });
   const long sectionFaults = FaultsOfOne([&] { sink += Section(path).FileVersionText.size(); });
   std::printf("version of %s (%s)\n", path.c_str(), bySection.FileVersionText.c_str());
