@@ -358,6 +358,12 @@ TEST_F(SingleInstanceTest, BadConnectionsNeitherCountNorHoldUpTheNextRequest) {
 // Out of descriptors, the server cannot take a connection; it stays queued and is
 // served once a descriptor is free again.
 TEST_F(SingleInstanceTest, ConnectionWaitingForADescriptorIsServedLater) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime checks an object's type by reading its memory through a pipe
+  // of its own, which it cannot open while this test holds every descriptor; it would
+  // report a fault that is not there. The plain build runs this test.
+  GTEST_SKIP() << "needs descriptors the sanitizer runtime takes for itself";
+#endif
   auto first = Listening();
   const int client = Connect(SocketPath());
   ASSERT_GE(client, 0);
