@@ -130,6 +130,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's fixed-pixel layout is measured in Liberation Sans (metric-compatible with
+# Arial); with another sans font captions run into each other. CPack adds the linked
+# libraries' packages to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
 # Qt loads its Wayland platform at run time, so no linked library names it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

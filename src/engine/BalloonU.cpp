@@ -37,6 +37,7 @@ void TBalloon::SetStart(std::uint64_t bytes) {
 void TBalloon::Start() {
   Aborted = false;
   Failed = false;
+  Held = 0;
   Size = StartSize;
   // The last step may pass the target; reserve for it too so growth never remaps.
   Buffer->Reserve((Target > Size ? Target : Size) + Step);
@@ -83,6 +84,7 @@ void TBalloon::Tick() {
 void TBalloon::EndPass() {
   TickTimer->SetEnabled(false);
   if (Bar) Bar->SetPosition(ToMb(Target));
+  Held = Buffer->Size();
   Buffer->Release();
   Busy = false;
 }

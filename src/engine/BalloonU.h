@@ -36,6 +36,8 @@ class TBalloon {
   std::unique_ptr<IBalloonBuffer> Buffer;
   bool Failed = false;
   bool Aborted = false;
+  // What the last pass had written when it ended: 0 when it could not grow at all.
+  std::uint64_t Held = 0;
   std::unique_ptr<TTimer> TickTimer;
   IProgressBar* Bar = nullptr;
 

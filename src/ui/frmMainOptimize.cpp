@@ -61,6 +61,7 @@ void TfrmMainCorvane::btOptimizeClick(QObject*) {
   if (ClearClipFirst) world_.Clipboard.Clear();
   TargetMb = cbMaximum->isChecked() ? 0 : ToFreeTargetMb(engine.TotalPhysMb, ToFreeFraction);
   PassesLeft = cbForce->isChecked() ? 3 : 1;
+  OptimGrew = false;
   tmrRefresh->SetEnabled(false);
   DisableOptim();
   bitOptimize->setText(QStringLiteral("Optimizing..."));
@@ -117,6 +118,7 @@ void TfrmMainCorvane::OptimMon(QObject*) {
   TCorvane& engine = Eng();
   OptimTimer->SetEnabled(false);
   engine.ReadStatus(false);
+  if (Balloon->Held > 0) OptimGrew = true;
 
   if (WantsAnotherPass(PassesLeft, engine.AvailPhysMb, TargetMb, Balloon->Aborted)) {
     --PassesLeft;
@@ -134,9 +136,19 @@ void TfrmMainCorvane::OptimMon(QObject*) {
   ElapsedSec = static_cast<std::uint16_t>(elapsedMs / 1000 % 60);
   ElapsedMSec = static_cast<std::uint16_t>(elapsedMs % 1000);
   ElapsedSeconds = ElapsedHour * 3600 + ElapsedMin * 60 + ElapsedSec;
-  sbAppHintsPanel0->setText(QStringLiteral("Optimization completed in %1 second%2.")
-                                .arg(ElapsedSeconds)
-                                .arg(ElapsedSeconds == 1 ? QString() : QStringLiteral("s")));
+  if (Balloon->Failed && !OptimGrew) {
+    // The safety reserve refused the first step of every pass: nothing was done, and
+    // saying "completed" right after a low-memory warning would mislead.
+    sbAppHintsPanel0->setText(
+        engine.TotalPage != 0
+            ? QStringLiteral("Not optimized: memory is too low to optimize safely.")
+            : QStringLiteral("Not optimized: memory is too low to optimize safely "
+                             "(with no swap, only caches can be freed)."));
+  } else {
+    sbAppHintsPanel0->setText(QStringLiteral("Optimization completed in %1 second%2.")
+                                  .arg(ElapsedSeconds)
+                                  .arg(ElapsedSeconds == 1 ? QString() : QStringLiteral("s")));
+  }
   bitOptimize->setText(QStringLiteral("Optimize"));
   EnableOptim();
   tmrRefresh->SetEnabled(true);

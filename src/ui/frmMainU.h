@@ -160,6 +160,8 @@ class TfrmMainCorvane : public QMainWindow {
   std::unique_ptr<TTimer> OptimTimer;
   std::int32_t PassesLeft = 0;
   std::int32_t TargetMb = 0;
+  // Whether any pass of the running optimization could take memory at all.
+  bool OptimGrew = false;
   std::uint16_t ElapsedHour = 0, ElapsedMin = 0, ElapsedSec = 0, ElapsedMSec = 0;
   // In days since the clock's epoch, as a date-time value counts them.
   static constexpr std::int64_t kMsPerDay = 86'400'000;

@@ -37,7 +37,8 @@ rc=$?
 
 echo "Esc ends a long pass early"
 limit=$((8 * 1024 * 1024 * 1024))
-cg=$(e2e_make_cgroup $limit)
+e2e_make_cgroup $limit
+cg=$E2E_CGROUP
 [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here, so a long pass would fill the machine"
 e2e_in_cgroup "$cg" timeout 300 "$corvane" /O 100 &
 pid=$!

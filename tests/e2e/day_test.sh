@@ -57,7 +57,8 @@ export DBUS_SYSTEM_BUS_ADDRESS=$E2E_BUS
 # runaway balloon from the rest of the machine; without one, the scripted 1 GiB keeps
 # the pass small.
 MiB=1048576
-cgroup=$(e2e_make_cgroup $((1536 * MiB)) $((1024 * MiB)))
+e2e_make_cgroup $((1536 * MiB)) $((1024 * MiB))
+cgroup=$E2E_CGROUP
 # Either way the program keeps the pid of the job that starts it.
 run=(exec "${with_figures[@]}" "$corvane")
 [ -n "$cgroup" ] && run=(e2e_in_cgroup "$cgroup" "${with_figures[@]}" "$corvane")

@@ -210,6 +210,8 @@ depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for library in libc6 libstdc++6 libqt6widgets6 libqt6dbus6 libxcb1; do
   grep -qFx "$library" <<<"$depends_names" || e2e_fail "Depends lacks $library: $depends"
 done
+# The layout's font is a dependency of its own, beside the linked libraries.
+grep -qFx fonts-liberation <<<"$depends_names" || e2e_fail "Depends lacks fonts-liberation: $depends"
 # The single-instance socket needs no QtNetwork, whose libraries cost memory at every start.
 ! grep -qFx libqt6network6 <<<"$depends_names" || e2e_fail "Depends has libqt6network6: $depends"
 [ "$(field Recommends)" = qt6-wayland ] || e2e_fail "Recommends: $(field Recommends)"

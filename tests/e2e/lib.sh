@@ -67,11 +67,13 @@ e2e_start_tray() {
 }
 
 # Makes a memory cgroup limited to $1 bytes (v1 or v2), with $2 bytes of swap (none
-# when not given), and prints its folder; prints nothing when none can be made here
-# (not root, no memory controller).
+# when not given), and sets E2E_CGROUP to its folder; to the empty string when none can
+# be made here (not root, no memory controller). Call it directly, not in a command
+# substitution: a subshell's record of the cgroup would be lost, and the cgroup left.
 E2E_CGROUPS=()
 e2e_make_cgroup() {
   local limit=$1 swap=${2:-0} name="corvane-e2e-$$-$RANDOM" dir
+  E2E_CGROUP=
   if [ -d /sys/fs/cgroup/memory ] && [ -w /sys/fs/cgroup/memory ]; then
     dir=/sys/fs/cgroup/memory/$name
     mkdir "$dir" 2>/dev/null || return 0
@@ -89,7 +91,7 @@ e2e_make_cgroup() {
     echo "$swap" >"$dir/memory.swap.max" 2>/dev/null
   fi
   E2E_CGROUPS+=("$dir")
-  echo "$dir"
+  E2E_CGROUP=$dir
 }
 
 # Runs a command inside the cgroup folder $1. Started in the background (with &), the
@@ -119,7 +121,11 @@ e2e_peak_usage() {
 }
 
 e2e_cleanup_cgroups() {
-  for dir in "${E2E_CGROUPS[@]}"; do rmdir "$dir" 2>/dev/null; done
+  # A process that has just ended can keep its cgroup busy for a moment.
+  local dir
+  for dir in "${E2E_CGROUPS[@]}"; do
+    e2e_wait_for 5 rmdir "$dir" || echo "could not remove the cgroup $dir" >&2
+  done
 }
 trap 'e2e_cleanup; e2e_cleanup_cgroups' EXIT
 

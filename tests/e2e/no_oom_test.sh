@@ -6,7 +6,8 @@ corvane=$1
 source "$(dirname "$0")/lib.sh"
 
 limit=$((256 * 1024 * 1024))
-cg=$(e2e_make_cgroup $limit)
+e2e_make_cgroup $limit
+cg=$E2E_CGROUP
 [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here (needs root and a memory controller)"
 (
   unset DISPLAY WAYLAND_DISPLAY

@@ -6,7 +6,8 @@ set -u
 source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
 limit=$((1024 * 1024 * 1024))
-cg=$(e2e_make_cgroup $limit)
+e2e_make_cgroup $limit
+cg=$E2E_CGROUP
 [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here"
 e2e_start_x
 

@@ -58,7 +58,8 @@ fi
 echo "a signal during an unattended pass ends it like Esc"
 limit=$((8 * 1024 * 1024 * 1024))
 for sig in TERM HUP INT; do
-  cg=$(e2e_make_cgroup $limit)
+  e2e_make_cgroup $limit
+  cg=$E2E_CGROUP
   [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here, so a long pass would fill the machine"
   e2e_in_cgroup "$cg" "$corvane" /O 100 &
   pid=$!

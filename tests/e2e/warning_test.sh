@@ -17,15 +17,15 @@ command -v dbus-daemon >/dev/null || e2e_skip "dbus-daemon is not installed"
 /usr/bin/python3 -c 'import dbusmock' 2>/dev/null || e2e_skip "python3-dbusmock is not installed"
 unshare -m true 2>/dev/null || e2e_skip "no mount namespaces here"
 
-start_bus() {
-  local bus
-  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "dbus-daemon did not start"
-  E2E_PIDS+=("$(sed -n 2p <<<"$bus")")
-  sed -n 1p <<<"$bus"
-}
-SESSION=$(start_bus)
-SYSTEM=$(start_bus)
-EMPTY_SESSION=$(start_bus)
+# Three private buses, each ended with the test: the session's, the system's, and a
+# session bus without a notification service. (Called in a command substitution, the
+# bus's pid would be recorded in a subshell and the daemon left running.)
+e2e_start_system_bus
+SESSION=$E2E_BUS
+e2e_start_system_bus
+SYSTEM=$E2E_BUS
+e2e_start_system_bus
+EMPTY_SESSION=$E2E_BUS
 
 has_name() {
   dbus-send --bus="$1" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

@@ -150,11 +150,25 @@ TEST_F(BalloonTest, FailedGrowthEndsThePassQuietly) {
   EXPECT_TRUE(Balloon->Failed);
   EXPECT_FALSE(Balloon->Busy);
   EXPECT_EQ(world.buffer->peak, 4 * MiB);
+  EXPECT_EQ(Balloon->Held, 4 * MiB);
   EXPECT_EQ(world.buffer->Size(), 0u);
   // The failed size never reached the bar; the end set it full.
   ASSERT_GE(bar.positions.size(), 2u);
   EXPECT_EQ(bar.positions[bar.positions.size() - 2], 4);
   EXPECT_EQ(bar.positions.back(), 64);
+}
+
+TEST_F(BalloonTest, AGrowthRefusedAtOnceHoldsNothing) {
+  world.buffer->failAt = 1;
+  engine->StartPass(64);
+  EXPECT_EQ(RunPass(), 1);
+  EXPECT_TRUE(Balloon->Failed);
+  EXPECT_EQ(Balloon->Held, 0u);
+  // The next pass starts from nothing again.
+  world.buffer->failAt = UINT64_MAX;
+  engine->StartPass(2);
+  RunPass();
+  EXPECT_EQ(Balloon->Held, 2 * MiB);
 }
 
 TEST_F(BalloonTest, ConsecutivePassesResetTheBar) {

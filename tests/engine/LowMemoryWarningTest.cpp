@@ -22,6 +22,7 @@ TEST(LowMemoryWarning, PressureLevelAgainstItsThreshold) {
       {100.0, 10, PressureLevel::High},
       {100.0, 0, PressureLevel::Calm},  // 0 leaves the signal out
       {7.5, 15, PressureLevel::Raised},
+      {7.4, 15, PressureLevel::Calm},  // half of an odd limit is not rounded down
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pressure.value_or(-1) << " against " << c.above);

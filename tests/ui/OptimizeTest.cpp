@@ -156,6 +156,59 @@ TEST_F(OptimizeTest, CompletionTellsTheWholeSeconds) {
   }
 }
 
+// A pass the safety reserve refuses before it takes any memory did nothing, and says
+// so; a pass that took some memory before the refusal still reports its time.
+TEST_F(OptimizeTest, APassRefusedAtItsFirstStepIsNotReportedAsDone) {
+  const QString tooLow = "Not optimized: memory is too low to optimize safely.";
+  const QString tooLowNoSwap =
+      "Not optimized: memory is too low to optimize safely (with no swap, only caches can be "
+      "freed).";
+  const struct {
+    const char* name;
+    std::uint64_t failAt;
+    std::uint64_t swapMb;
+    const char* settings;
+    QString text;
+  } cases[] = {
+      {"refused at once", 1, 256, "[optimization]\nForce=No\n", tooLow},
+      {"refused at once, no swap", 1, 0, "[optimization]\nForce=No\n", tooLowNoSwap},
+      {"three forced passes all refused", 1, 256, "[optimization]\nForce=Yes\nTo_Free=90\n",
+       tooLow},
+      {"refused after the first step", 5 * MiB, 256, "[optimization]\nForce=No\n",
+       "Optimization completed in 0 seconds."},
+      {"refused after the first step, no swap", 5 * MiB, 0, "[optimization]\nForce=No\n",
+       "Optimization completed in 0 seconds."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.bufferFailAt = c.failAt;
+    world.memory.readings = {{127 * MiB, 30 * MiB, c.swapMb * MiB, c.swapMb / 2 * MiB}};
+    WriteFileBytes(IniPath(), c.settings);
+    TfrmMainCorvane& w = Start();
+    w.bitOptimize->click();
+    for (int pass = 0; pass < 3 && !Idle(); ++pass) {
+      RunPass();
+      ASSERT_TRUE(Monitor().Fire());
+    }
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(Status(), c.text);
+    End();
+  }
+  // The next optimization that can grow reports its time again.
+  world.bufferFailAt = UINT64_MAX;
+  TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
+  world.buffer->failAt = 1;
+  w.bitOptimize->click();
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_EQ(Status(), tooLow);
+  world.buffer->failAt = UINT64_MAX;
+  w.bitOptimize->click();
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+}
+
 TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\nTo_Free=42\n");
   w.mniOptimizeExit->trigger();
