@@ -1,5 +1,7 @@
 #include "app/Entry.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,9 +11,12 @@
 #include <cstdlib>
 
 #include "app/frmComOptU.h"
+#include "controls/FileVersionU.h"
+#include "platform/linux/BusProbe.h"
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/HelpFileLocation.h"
 #include "platform/linux/OwnExecutable.h"
+#include "platform/linux/RuntimeFolder.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/QtHelpViewer.h"
@@ -19,14 +24,40 @@
 #include "platform/qt/RealWindowServices.h"
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/SingleInstance.h"
+#include "platform/qt/SocketFolder.h"
 #include "platform/qt/UnattendedEnd.h"
 #include "ui/AppIcon.h"
 #include "ui/frmMainU.h"
 
 ProgramMode SelectMode(const std::vector<std::string>& args) {
-  if (!args.empty() && (args[0] == "/O" || args[0] == "/o")) return ProgramMode::CommandLine;
+  if (args.empty()) return ProgramMode::Interactive;
+  const std::string& first = args[0];
+  if (first == "/O" || first == "/o") return ProgramMode::CommandLine;
+  if (first == "--help" || first == "-h") return ProgramMode::Usage;
+  if (first == "--version" || first == "-V") return ProgramMode::Version;
   return ProgramMode::Interactive;
 }
+
+const char kUsageText[] =
+    "Usage: corvane                    show free memory and swap in a window (one per user)\n"
+    "       corvane /O [percent] [/F]  free memory without the window, then exit\n"
+    "       corvane --help | -h        print this help\n"
+    "       corvane --version | -V     print the version\n"
+    "\n"
+    "/O alone makes one maximal pass; with a percent (a whole number) the pass aims at\n"
+    "that share of physical memory free; /F allows up to three passes toward it.\n"
+    "/o and /f work alike. Esc in the progress window stops the pass.\n"
+    "\n"
+    "Files:\n"
+    "  corvane.ini   the settings, in the folder current at start\n"
+    "  system.ini    its [vcache] section, in $CORVANE_WINDIR or $XDG_CONFIG_HOME/corvane\n"
+    "  CORVANE.HLP   the help, in the current folder or installed with Corvane\n"
+    "\n"
+    "Signals:\n"
+    "  SIGTERM, SIGHUP, SIGINT  end the window in order (the settings are written)\n"
+    "                           and stop a /O pass as Esc does; exit status 0\n"
+    "\n"
+    "Exit status: 0, or 1 when a start without /O finds no usable display.\n";
 
 namespace {
 
@@ -41,6 +72,29 @@ bool HasWaylandPlugin() {
   const QStringList files = platforms.entryList(QDir::Files, QDir::Unsorted);
   return std::any_of(files.begin(), files.end(),
                      [](const QString& name) { return name.startsWith(QLatin1String("libqwayland")); });
+}
+
+// The version the About tab shows, from the program's own version block.
+void PrintVersion() {
+  TFileVersion version;
+  version.FileName = OwnExecutablePath();
+  version.ReadInfo();
+  std::printf("corvane %s%s\n", version.FileVersionText.c_str(), version.IsPreRelease ? "b" : "");
+}
+
+// Qt looks for its runtime folder as it starts and, without XDG_RUNTIME_DIR, says so on
+// standard error and makes one of its own in /tmp (headless runs: cron, su, ssh
+// without a login session). The login's folder is the one meant; else the private
+// folder Corvane keeps for its socket serves.
+void SetRuntimeFolder() {
+  const char* value = std::getenv("XDG_RUNTIME_DIR");
+  if (value != nullptr && value[0] == '/') return;
+  std::string folder = LoginRuntimeFolder(::getuid());
+  if (folder.empty()) {
+    folder = ChooseSocketFolder(::getuid()).path;
+    if (!IsRuntimeFolder(folder, ::getuid())) return;
+  }
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 int RunCommandLine(const std::vector<std::string>& args) {
@@ -90,7 +144,18 @@ int RunCorvane(int argc, char** argv) {
   SessionEnd::CatchSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ProgramMode mode = SelectMode(args);
+  if (mode == ProgramMode::Usage || mode == ProgramMode::Version) {
+    if (mode == ProgramMode::Usage)
+      std::fputs(kUsageText, stdout);
+    else
+      PrintVersion();
+    // A full disk or a closed pipe is a failure, as for every command that prints.
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
 
+  SetRuntimeFolder();
+  // Only the window listens to low-memory-monitor on the system bus.
+  LeaveOutSilentBuses(mode == ProgramMode::Interactive);
   // Qt aborts on a display it cannot open, so the display is tried first.
   const DisplayCheck display = CheckDisplay(HasWaylandPlugin());
   if (display.Platform.empty()) {

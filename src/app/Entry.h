@@ -2,10 +2,16 @@
 #include <string>
 #include <vector>
 
-enum class ProgramMode { CommandLine, Interactive };
+// Usage and Version answer a first argument of "--help" or "-h", "--version" or
+// "-V", as every Linux command does, without a window or a file written.
+enum class ProgramMode { CommandLine, Interactive, Usage, Version };
 
-// Only a first argument of exactly "/O" or "/o" selects the unattended run.
+// Only a first argument of exactly "/O" or "/o" selects the unattended run; any other
+// first argument but the four above starts the window.
 ProgramMode SelectMode(const std::vector<std::string>& args);
+
+// What --help prints.
+extern const char kUsageText[];
 
 // The whole program: chooses the mode, hands over to a running instance or runs.
 int RunCorvane(int argc, char** argv);

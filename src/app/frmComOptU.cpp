@@ -10,6 +10,7 @@
 #include "engine/PassPlan.h"
 #include "platform/qt/ScreenCursor.h"
 #include "platform/qt/WindowDecorations.h"
+#include "ui/AppIcon.h"
 
 TfrmComOpt* frmComOpt = nullptr;
 
@@ -29,6 +30,7 @@ TfrmComOpt::TfrmComOpt(const EngineServices& services, std::string percentArg,
       barView_(*pbComOpt) {
   setObjectName(QStringLiteral("TfrmComOpt"));
   setWindowTitle(QStringLiteral("Corvane - [Command Line Mode]"));
+  setWindowIcon(CorvaneIcon());
   setFixedSize(195, 10);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);

@@ -175,6 +175,7 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowSer
 TfrmMainCorvane::~TfrmMainCorvane() {
   // The world outlives the window: nothing may call back into it once it is gone.
   world_.Notifier.OnAction = nullptr;
+  world_.Notifier.OnNotShown = nullptr;
   world_.MemoryMonitor.OnWarning = nullptr;
   if (!formDestroyed_) {
     formDestroyed_ = true;

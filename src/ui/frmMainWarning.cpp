@@ -37,7 +37,13 @@ void TfrmMainCorvane::StartMemoryWarning(const TWarningSettings& settings) {
   world_.MemoryMonitor.OnWarning = [this](int level) {
     Guarded([this, level] { MemoryMonitorWarning(level); });
   };
-  // Where the desktop has no notification service the notice is the tray's message.
+  // Where the desktop shows no notice, the tray's message stands in.
+  world_.Notifier.OnNotShown = [this](const std::string& title, const std::string& text) {
+    Guarded([this, &title, &text] {
+      TrayIcon->Tray().showMessage(QString::fromStdString(title), QString::fromStdString(text),
+                                   QSystemTrayIcon::Warning);
+    });
+  };
   connect(&TrayIcon->Tray(), &QSystemTrayIcon::messageClicked, this,
           [this] { Guarded([this] { WarningActionClick(TrayIcon.get()); }); });
   mniLowMemWarning->setChecked(!settings.Enabled);
@@ -110,8 +116,7 @@ void TfrmMainCorvane::SendWarningNotice(bool freeLow, bool pressed, std::optiona
     lines << QStringLiteral("The system's low-memory monitor reports that memory is running low");
   const QString title = QStringLiteral("Memory is running low");
   const QString text = lines.join(QLatin1Char('\n'));
-  if (!world_.Notifier.Notify(title.toStdString(), text.toStdString(), "Optimize"))
-    TrayIcon->Tray().showMessage(title, text, QSystemTrayIcon::Warning);
+  world_.Notifier.Notify(title.toStdString(), text.toStdString(), "Optimize");
 }
 
 void TfrmMainCorvane::MemoryMonitorWarning(int level) {

@@ -41,7 +41,7 @@ TEST(ComOptPlan, TargetsFromThePercentageAndSwitch) {
   }
 }
 
-TEST(Entry, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
+TEST(Entry, OnlyAnExactFirstArgumentSelectsTheUnattendedRunOrThePrintedAnswers) {
   using A = std::vector<std::string>;
   const struct {
     A args;
@@ -58,6 +58,18 @@ TEST(Entry, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
       {{" /O"}, ProgramMode::Interactive},
       {{""}, ProgramMode::Interactive},
       {{"x", "/O"}, ProgramMode::Interactive},
+      {{"--help"}, ProgramMode::Usage},
+      {{"-h"}, ProgramMode::Usage},
+      {{"--help", "/O"}, ProgramMode::Usage},
+      {{"--version"}, ProgramMode::Version},
+      {{"-V"}, ProgramMode::Version},
+      {{"/O", "--help"}, ProgramMode::CommandLine},
+      {{"x", "--version"}, ProgramMode::Interactive},
+      {{"--HELP"}, ProgramMode::Interactive},
+      {{"-help"}, ProgramMode::Interactive},
+      {{"--help=1"}, ProgramMode::Interactive},
+      {{"-v"}, ProgramMode::Interactive},
+      {{"-H"}, ProgramMode::Interactive},
   };
   for (const auto& c : cases) EXPECT_EQ(SelectMode(c.args), c.mode) << ::testing::PrintToString(c.args);
 }

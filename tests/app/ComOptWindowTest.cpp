@@ -5,6 +5,7 @@
 
 #include "app/frmComOptU.h"
 #include "support/Fakes.h"
+#include "ui/AppIcon.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ TEST_F(ComOptWindowTest, TheWindowAsDesigned) {
   EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(form->pbComOpt->minimum(), 0);
   EXPECT_EQ(form->pbComOpt->maximum(), 100);
+  // The program's own icon in the title bar and the task list, not the toolkit's.
+  ASSERT_FALSE(form->windowIcon().isNull());
+  EXPECT_EQ(form->windowIcon().pixmap(32, 32).toImage(), CorvaneIcon().pixmap(32, 32).toImage());
 }
 
 TEST_F(ComOptWindowTest, MaximalRunIsOnePassThenTheWindowCloses) {

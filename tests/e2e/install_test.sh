@@ -71,7 +71,7 @@ gzip -t "$man_page" || e2e_fail "corvane.1.gz is not a gzip file"
 warnings=$(zcat "$man_page" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)
 [ -z "$warnings" ] || e2e_fail "groff warns about corvane.1: $warnings"
 text=$(zcat "$man_page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -rLL=200n -P-cbou 2>/dev/null)
-for topic in "SYNOPSIS" "corvane /O [percent] [/F]" "/o" "/f" "Esc" \
+for topic in "SYNOPSIS" "corvane /O [percent] [/F]" "/o" "/f" "--help" "-h" "--version" "-V" "Esc" \
   "SIGTERM" "SIGHUP" "SIGINT" "EXIT STATUS" "corvane.ini" "system.ini" "CORVANE_WINDIR" \
   "XDG_CONFIG_HOME" "~/.config/corvane" "CORVANE.HLP" "/share/corvane/CORVANE.HLP"; do
   grep -qF -- "$topic" <<<"$text" || e2e_fail "the manual does not mention $topic"

@@ -14,7 +14,8 @@ for sig in TERM HUP INT; do
   mkdir -p "$work"
   printf '[position]\nTop=100\nLeft=120\n[general]\nKilobytes=No\nRefresh=2000\n[extra]\nKeep=1\n' \
     >"$work/corvane.ini"
-  (cd "$work" && exec "$corvane") &
+  # A script's background job ignores SIGINT, and so would Corvane: its default back.
+  (cd "$work" && exec env --default-signal=INT "$corvane") &
   pid=$!
   e2e_wait_for 10 windows_are -ge 1 || e2e_fail "SIG$sig: the window did not appear"
   sleep 0.5

@@ -5,6 +5,12 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
+# A script's background jobs ignore SIGINT, and Corvane keeps a signal ignored at start
+# ignored: the runs below that are sent SIGINT get its default back first (env
+# --default-signal), as a job of an interactive shell has it.
+# Bus daemons this test stops; resumed before anything ends them.
+STOPPED=()
+trap 'kill -CONT "${STOPPED[@]}" 2>/dev/null; e2e_cleanup; e2e_cleanup_cgroups' EXIT
 e2e_start_x
 
 
@@ -31,7 +37,8 @@ for sig in TERM HUP INT; do
   work="$E2E_TMP/work-box-$sig"
   mkdir -p "$work/windir"
   printf '[vcache]\nminfilecache=junk\n' >"$work/windir/system.ini"
-  (cd "$work" && CORVANE_WINDIR="$work/windir" exec "$corvane") >"$E2E_TMP/corvane-box.log" 2>&1 &
+  (cd "$work" && CORVANE_WINDIR="$work/windir" exec env --default-signal=INT "$corvane") \
+    >"$E2E_TMP/corvane-box.log" 2>&1 &
   pid=$!
   # The box comes before the main window and carries the application's title.
   e2e_wait_for 10 xdotool search --onlyvisible --name '^Corvane$' || e2e_fail "SIG$sig: no error box"
@@ -61,7 +68,7 @@ for sig in TERM HUP INT; do
   e2e_make_cgroup $limit
   cg=$E2E_CGROUP
   [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here, so a long pass would fill the machine"
-  e2e_in_cgroup "$cg" "$corvane" /O 100 &
+  e2e_in_cgroup "$cg" env --default-signal=INT "$corvane" /O 100 &
   pid=$!
   e2e_wait_for 10 xdotool search --name 'Corvane - \[Command Line Mode\]' ||
     e2e_fail "SIG$sig: the command-line window never showed"
@@ -71,5 +78,61 @@ for sig in TERM HUP INT; do
   peak=$(e2e_peak_usage "$cg")
   echo "SIG$sig: peak cgroup usage $peak of $limit"
   [ "$peak" -lt $((limit / 2)) ] || e2e_fail "SIG$sig: the pass ran on (peak $peak)"
+done
+echo "signals ignored at start stay ignored: nohup, a background job's SIGINT"
+work="$E2E_TMP/work-nohup"
+mkdir -p "$work"
+# SIGHUP as nohup leaves it, SIGINT as a script's background job has it.
+(cd "$work" && exec env --ignore-signal=INT nohup "$corvane") >"$E2E_TMP/corvane-nohup.log" 2>&1 &
+pid=$!
+e2e_wait_for 10 xdotool search --onlyvisible --pid "$pid" --name "^Corvane v" || e2e_fail "nohup: no window"
+ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$pid/status")
+for sig in 1 2; do
+  (( (0x$ignored >> (sig - 1)) & 1 )) || e2e_fail "signal $sig is no longer ignored (SigIgn $ignored)"
+  e2e_catches "$pid" "$sig" && e2e_fail "signal $sig is caught"
+done
+e2e_catches "$pid" 15 || e2e_fail "nohup: SIGTERM is not caught"
+kill -HUP "$pid"
+kill -INT "$pid"
+kill -TERM "$pid"
+e2e_expect_end "$pid" 10 "nohup: SIGTERM"
+[ "$E2E_RC" -eq 0 ] || e2e_fail "nohup: exit code $E2E_RC"
+e2e_expect_settings_keys "$work/corvane.ini" "nohup"
+
+echo "a stopped bus daemon: the window comes, /O runs, SIGTERM ends it in order"
+# A bus whose daemon was stopped (kill -STOP): it still accepts connections and never
+# answers. BUS and BUS_PID.
+stopped_bus() {
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "dbus-daemon did not start"
+  BUS=$(sed -n 1p <<<"$bus")
+  BUS_PID=$(sed -n 2p <<<"$bus")
+  E2E_PIDS+=("$BUS_PID")
+  STOPPED+=("$BUS_PID")
+  kill -STOP "$BUS_PID"
+}
+command -v dbus-daemon >/dev/null || e2e_skip "dbus-daemon is not installed"
+for bus in system session; do
+  stopped_bus
+  variable=DBUS_${bus^^}_BUS_ADDRESS
+  work="$E2E_TMP/work-$bus-bus"
+  mkdir -p "$work"
+  (cd "$work" && exec env "$variable=$BUS" "$corvane") >"$E2E_TMP/corvane-$bus.log" 2>&1 &
+  pid=$!
+  e2e_wait_for 20 xdotool search --onlyvisible --pid "$pid" --name "^Corvane v" ||
+    e2e_fail "stopped $bus bus: no window"
+  kill -TERM "$pid"
+  e2e_expect_end "$pid" 10 "stopped $bus bus: SIGTERM"
+  [ "$E2E_RC" -eq 0 ] || e2e_fail "stopped $bus bus: exit code $E2E_RC"
+  e2e_expect_settings_keys "$work/corvane.ini" "stopped $bus bus"
+  grep -q "the $bus bus did not answer" "$E2E_TMP/corvane-$bus.log" ||
+    e2e_fail "stopped $bus bus: not said: $(cat "$E2E_TMP/corvane-$bus.log")"
+
+  env "$variable=$BUS" "$corvane" /O 1 >"$E2E_TMP/corvane-$bus-o.log" 2>&1 &
+  pid=$!
+  e2e_expect_end "$pid" 120 "stopped $bus bus: /O 1"
+  [ "$E2E_RC" -eq 0 ] || e2e_fail "stopped $bus bus: /O 1 exited $E2E_RC"
+  echo "stopped $bus bus: window, settings written, exit code 0; /O 1 ran"
+  kill -CONT "$BUS_PID"
 done
 echo PASS

@@ -85,11 +85,13 @@ class FakeNotifier : public INotifier {
   struct Notice {
     std::string title, text, action;
   };
-  bool Notify(const std::string& title, const std::string& text,
+  void Notify(const std::string& title, const std::string& text,
               const std::string& actionLabel) override {
-    if (!available) return false;
+    if (!available) {
+      if (OnNotShown) OnNotShown(title, text);
+      return;
+    }
     notices.push_back({title, text, actionLabel});
-    return true;
   }
   // The user picks the action of the latest notice.
   void PickAction() {

@@ -1,17 +1,29 @@
 #include "platform/linux/DisplayProbe.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "platform/linux/UnixSocketProbe.h"
+
 namespace {
+
+// How long a display may take to answer a new client before it counts as unusable: a
+// server that accepted and never answers would otherwise hold the start for good.
+constexpr int kAnswerTimeoutMs = 2000;
+// A Wayland message begins with the object id and the size and opcode, a word each.
+constexpr std::size_t kWaylandHeaderBytes = 8;
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -37,9 +49,39 @@ std::vector<std::string> Platforms(const std::string& value) {
 }  // namespace
 
 bool CanOpenX(const std::string& display, std::string& why) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const int error = xcb_connection_has_error(connection);
-  xcb_disconnect(connection);
+  // xcb_connect waits for good on a server that accepted the connection and never
+  // answers, so it runs in a child given a deadline; the child's end closes the pipe.
+  int done[2];
+  if (::pipe2(done, O_CLOEXEC) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(done[0]);
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    ::_exit(xcb_connection_has_error(connection));
+  }
+  ::close(done[1]);
+  if (child < 0) {
+    why = std::strerror(errno);
+    ::close(done[0]);
+    return false;
+  }
+  pollfd wait{done[0], POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&wait, 1, kAnswerTimeoutMs)) < 0 && errno == EINTR) {
+  }
+  ::close(done[0]);
+  if (ready <= 0) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (ready <= 0) {
+    why = "the X server did not answer within " + std::to_string(kAnswerTimeoutMs / 1000) + " s";
+    return false;
+  }
+  const int error = WIFEXITED(status) ? WEXITSTATUS(status) : XCB_CONN_ERROR;
   if (error == 0) return true;
   why = error == XCB_CONN_CLOSED_PARSE_ERR ? "not a valid display name"
         : error == XCB_CONN_CLOSED_REQ_LEN_EXCEED || error == XCB_CONN_CLOSED_MEM_INSUFFICIENT
@@ -58,23 +100,32 @@ bool CanOpenWayland(const std::string& name, std::string& why) {
     }
     path = runtime + "/" + (path.empty() ? "wayland-0" : path);
   }
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) {
-    why = "the socket path is too long";
-    return false;
+  // A round trip, as every client makes first: wl_display.sync (object 1, request 0,
+  // 12 bytes) creating callback 2, which a compositor that works answers with that
+  // callback's done event. Words in the machine's byte order, as Wayland has them.
+  const std::uint32_t sync[] = {1, (12u << 16) | 0u, 2};
+  std::string reply;
+  std::string problem;
+  const SocketAnswer answer = AskUnixSocket(
+      {path, false}, std::string_view(reinterpret_cast<const char*>(sync), sizeof sync),
+      kWaylandHeaderBytes, kAnswerTimeoutMs, reply, problem);
+  switch (answer) {
+    case SocketAnswer::Answered:
+      return true;
+    case SocketAnswer::NoServer:
+      why = "no compositor at " + path + " (" + problem + ")";
+      break;
+    case SocketAnswer::BadAddress:
+      why = problem;
+      break;
+    case SocketAnswer::Closed:
+      why = "the compositor at " + path + " closed the connection";
+      break;
+    case SocketAnswer::Silent:
+      why = "the compositor at " + path + " did not answer within " + std::to_string(kAnswerTimeoutMs / 1000) + " s";
+      break;
   }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  const bool connected =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (!connected) why = std::string("no compositor at ") + path + " (" + std::strerror(errno) + ")";
-  ::close(fd);
-  return connected;
+  return false;
 }
 
 DisplayCheck CheckDisplay(bool hasWaylandPlugin, const DisplayOpeners& open) {

@@ -13,10 +13,11 @@ struct DisplayCheck {
   bool Named = false;
 };
 
-// Whether an X server answers on display (as DISPLAY names it), with the reason if not.
+// Whether an X server lets a client connect on display (as DISPLAY names it) within
+// two seconds, with the reason if not.
 bool CanOpenX(const std::string& display, std::string& why);
-// Whether a Wayland compositor listens on the socket WAYLAND_DISPLAY names (a bare
-// name lies in XDG_RUNTIME_DIR), with the reason if not.
+// Whether a Wayland compositor answers a round trip within two seconds on the socket
+// WAYLAND_DISPLAY names (a bare name lies in XDG_RUNTIME_DIR), with the reason if not.
 bool CanOpenWayland(const std::string& name, std::string& why);
 
 // How a display is tried; tests hand in their own.

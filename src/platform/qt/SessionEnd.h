@@ -8,8 +8,9 @@ class QSessionManager;
 // Turns the end of the session into one call on the user-interface thread: SIGTERM,
 // SIGHUP and SIGINT (through a self-pipe; the signal handler only writes one byte)
 // and the session manager's request to commit data before the session ends.
-// One instance at a time; unless the program catches the signals for its whole life
-// (CatchSignals), the previous handlers come back when it goes.
+// A signal ignored when the process started (nohup, a background job's SIGINT) stays
+// ignored. One instance at a time; unless the program catches the signals for its
+// whole life (CatchSignals), the previous handlers come back when it goes.
 class SessionEnd : public QObject {
   Q_OBJECT
  public:

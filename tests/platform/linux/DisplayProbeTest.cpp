@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/DisplayProbe.h"
-#include "support/ListeningSocket.h"
+#include "support/SocketServer.h"
 #include "support/TempFiles.h"
 
 namespace {
@@ -103,32 +106,62 @@ TEST(KnowsWindowPosition, OnlyWaylandHidesIt) {
   for (const auto& c : cases) EXPECT_EQ(KnowsWindowPosition(c.platform), c.known) << c.platform;
 }
 
-// A compositor stand-in: a socket that accepts connections.
+// A compositor stand-in that answers the first round trip: the done event of
+// callback 2 (object 2, event 0, 12 bytes, a serial).
+const std::uint32_t kCallbackDone[] = {2, (12u << 16) | 0u, 1};
+std::string Words(const std::uint32_t* words, std::size_t count) {
+  return std::string(reinterpret_cast<const char*>(words), count * sizeof *words);
+}
+
 class CanOpenWaylandTest : public ::testing::Test {
  protected:
-  bool Listen(const std::string& path) {
-    server_ = std::make_unique<ListeningSocket>(path);
+  bool Serve(const std::string& path, SocketServer::Reply reply = SocketServer::Reply::Bytes) {
+    server_ = std::make_unique<SocketServer>(UnixAddress{path, false}, reply,
+                                             Words(kCallbackDone, 3));
     return server_->Listening();
   }
+  std::string Received() const { return server_->Received(); }
   TempDir runtime_;
 
  private:
-  std::unique_ptr<ListeningSocket> server_;
+  std::unique_ptr<SocketServer> server_;
 };
 
 TEST_F(CanOpenWaylandTest, BareNameLiesInTheRuntimeFolder) {
-  ASSERT_TRUE(Listen(runtime_.File("wl-test")));
+  ASSERT_TRUE(Serve(runtime_.File("wl-test")));
   const ScopedEnv env("XDG_RUNTIME_DIR", runtime_.Path());
   std::string why;
   EXPECT_TRUE(CanOpenWayland("wl-test", why)) << why;
   EXPECT_TRUE(CanOpenWayland(runtime_.File("wl-test"), why)) << why;
+  // The round trip every client starts with: wl_display.sync, new callback 2.
+  const std::uint32_t sync[] = {1, (12u << 16) | 0u, 2};
+  EXPECT_EQ(Received(), Words(sync, 3));
 }
 
 TEST_F(CanOpenWaylandTest, EmptyNameIsWayland0) {
-  ASSERT_TRUE(Listen(runtime_.File("wayland-0")));
+  ASSERT_TRUE(Serve(runtime_.File("wayland-0")));
   const ScopedEnv env("XDG_RUNTIME_DIR", runtime_.Path());
   std::string why;
   EXPECT_TRUE(CanOpenWayland("", why)) << why;
+}
+
+// A hung compositor would hold Qt's start for good, one that hangs up would end it
+// with "Wayland connection broke": both count as no display.
+TEST_F(CanOpenWaylandTest, ACompositorThatNeverAnswersOrHangsUpIsNoDisplay) {
+  const struct {
+    SocketServer::Reply reply;
+    std::string why;
+  } cases[] = {
+      {SocketServer::Reply::Hold, "the compositor at " + runtime_.File("wl-x") + " did not answer within 2 s"},
+      {SocketServer::Reply::Close, "the compositor at " + runtime_.File("wl-x") + " closed the connection"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Serve(runtime_.File("wl-x"), c.reply));
+    std::string why;
+    EXPECT_FALSE(CanOpenWayland(runtime_.File("wl-x"), why));
+    EXPECT_EQ(why, c.why);
+    ::unlink(runtime_.File("wl-x").c_str());
+  }
 }
 
 TEST_F(CanOpenWaylandTest, RefusalsSayWhy) {
@@ -161,6 +194,25 @@ TEST(CanOpenX, RefusalsSayWhy) {
   // A display number no X server of this machine uses.
   EXPECT_FALSE(CanOpenX(":31999", why));
   EXPECT_EQ(why, "no X server accepted the connection");
+}
+
+// An X server that takes the connection and then says nothing (stopped, or hung):
+// xcb would wait for good. Served on the abstract socket xcb tries first.
+TEST(CanOpenX, AServerThatNeverAnswersIsNoDisplay) {
+  const struct {
+    SocketServer::Reply reply;
+    const char* why;
+  } cases[] = {
+      {SocketServer::Reply::Hold, "the X server did not answer within 2 s"},
+      {SocketServer::Reply::Close, "no X server accepted the connection"},
+  };
+  for (const auto& c : cases) {
+    SocketServer server({"/tmp/.X11-unix/X31997", true}, c.reply);
+    ASSERT_TRUE(server.Listening());
+    std::string why;
+    EXPECT_FALSE(CanOpenX(":31997", why));
+    EXPECT_EQ(why, c.why);
+  }
 }
 
 }  // namespace

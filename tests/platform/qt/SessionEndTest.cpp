@@ -60,4 +60,32 @@ TEST(SessionEnd, PutsThePreviousHandlerBack) {
   ::sigaction(SIGHUP, &old, nullptr);
 }
 
+// nohup, or SIGINT in a background job: the parent meant the program not to end on
+// them, so they stay ignored, while the others still end it.
+TEST(SessionEnd, LeavesSignalsIgnoredAtStartIgnored) {
+  for (const int ignored : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(ignored);
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(ignored, &ignore, &old), 0);
+    int ends = 0;
+    {
+      SessionEnd end([&] { ++ends; });
+      struct sigaction now {};
+      ASSERT_EQ(::sigaction(ignored, nullptr, &now), 0);
+      EXPECT_EQ(now.sa_handler, SIG_IGN);
+      ASSERT_EQ(std::raise(ignored), 0);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+      EXPECT_FALSE(end.Ended());
+      EXPECT_EQ(ends, 0);
+      ASSERT_EQ(std::raise(SIGTERM), 0);
+      EXPECT_TRUE(WaitFor(ends));
+    }
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(ignored, &old, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+  }
+}
+
 }  // namespace
