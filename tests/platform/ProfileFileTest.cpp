@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ProfileFile.h"
+#include "support/LockHolder.h"
 #include "support/TempFiles.h"
 
 namespace {
@@ -592,6 +593,7 @@ TEST(ProfileFile, WriterHoldingTheLockPastTheWaitRefusesTheWrite) {
   const Case cases[] = {
       {"same path", [](const TempDir& d) { return d.File("real/corvane.ini"); }},
       {"through a link to the folder", [](const TempDir& d) { return d.File("link/corvane.ini"); }},
+      {"another spelling of the folder", [](const TempDir& d) { return d.File("real/../real/corvane.ini"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -600,22 +602,8 @@ TEST(ProfileFile, WriterHoldingTheLockPastTheWaitRefusesTheWrite) {
     std::filesystem::create_symlink("real", dir.File("link"));
     const std::string path = dir.File("real/corvane.ini");
     WriteFileBytes(path, "[a]\nk=1\n");
-
-    int started[2], finish[2];
-    ASSERT_EQ(::pipe(started), 0);
-    ASSERT_EQ(::pipe(finish), 0);
-    const pid_t holder = StartChild([&] {
-      TProfileFile ini(path);
-      ini.LockFolder = locks.Path();
-      ini.AfterTemporaryCreated = [&](const std::string&) {
-        char go;
-        if (::write(started[1], "s", 1) != 1 || ::read(finish[0], &go, 1) != 1) ::_exit(1);
-      };
-      ini.WriteString("a", "k", "holder");
-      return 0;
-    });
-    char s;
-    ASSERT_EQ(::read(started[0], &s, 1), 1);
+    LockHolder holder(path, locks.Path(), {"a", "k", "holder"}, std::chrono::minutes(1));
+    ASSERT_TRUE(holder.Holding());
 
     TProfileFile ini(c.path(dir));
     ini.LockFolder = locks.Path();
@@ -624,13 +612,11 @@ TEST(ProfileFile, WriterHoldingTheLockPastTheWaitRefusesTheWrite) {
     EXPECT_EQ(ReadFileBytes(path), "[a]\nk=1\n");
 
     // Once the holder is done, the next write goes through and keeps nothing of the refused one.
-    ASSERT_EQ(::write(finish[1], "f", 1), 1);
-    EXPECT_EQ(WaitForChild(holder), 0);
+    EXPECT_EQ(holder.Finish(), 0);
     EXPECT_EQ(ReadFileBytes(path), "[a]\nk=holder\n");
     ini.WriteString("b", "k", "2");
     EXPECT_EQ(ReadFileBytes(path), "[a]\nk=holder\n\n[b]\nk=2\n");
     EXPECT_EQ(ListFolder(dir.File("real")), "corvane.ini");
-    for (int fd : {started[0], started[1], finish[0], finish[1]}) ::close(fd);
   }
 }
 
