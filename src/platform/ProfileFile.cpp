@@ -177,7 +177,7 @@ class WriteLock {
       // it longer is taken for a stuck one, and the write is refused rather than left
       // waiting at the program's end.
       if (std::chrono::steady_clock::now() >= deadline) {
-        held_ = false;
+        heldUp_ = true;
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -189,12 +189,12 @@ class WriteLock {
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
 
-  // False when another writer held the lock for the whole wait.
-  bool Held() const { return held_; }
+  // Whether another writer held the lock for the whole wait.
+  bool HeldUp() const { return heldUp_; }
 
  private:
   int fd_ = -1;
-  bool held_ = true;
+  bool heldUp_ = false;
 };
 
 // Letters and digits from the kernel's random source; should that not be ready yet
@@ -331,7 +331,7 @@ void TProfileFile::Rewrite(const Change& change) {
   const int dirFd = folder.Fd();
   if (dirFd < 0) Refuse();
   const WriteLock lock(LockFolder, dirFd, LockWait);
-  if (!lock.Held()) Refuse();
+  if (lock.HeldUp()) Refuse();
   RemoveStaleTemporaries(dirFd, target->name);
 
   const char* name = target->name.c_str();
