@@ -1,7 +1,6 @@
 #include "controls/FileVersionU.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,21 +29,18 @@ void TFileVersion::Clear() {
 
 void TFileVersion::ReadInfo() {
   Clear();
-  // Not blocking: opening a FIFO would wait for a writer. Only a regular file is read.
-  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // The program's own file may be reached through a link (an installed alias).
+  const int fd = OpenRegularFile(AT_FDCWD, FileName);
   if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    // The program's own block sits in a section of its own; any other file, or one
-    // whose section holds no block, is searched whole as before.
-    const auto section = ReadElfSection(fd, kVersionBlockSection);
-    const auto block = section ? FindVersionBlock(*section) : std::nullopt;
-    if (block) {
-      ReadBlock(*block);
-    } else {
-      const std::string bytes = ReadWholeFile(fd);
-      ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    }
+  // The program's own block sits in a section of its own; any other file, or one
+  // whose section holds no block, is searched whole as before.
+  const auto section = ReadElfSection(fd, kVersionBlockSection);
+  const auto block = section ? FindVersionBlock(*section) : std::nullopt;
+  if (block) {
+    ReadBlock(*block);
+  } else {
+    const std::string bytes = ReadWholeFile(fd);
+    ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
   ::close(fd);
 }

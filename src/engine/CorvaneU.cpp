@@ -4,7 +4,8 @@
 
 TCorvane* Engine = nullptr;
 
-TCorvane::TCorvane(const EngineServices& services) : memory_(services.Memory) {
+TCorvane::TCorvane(const EngineServices& services)
+    : memory_(services.Memory), profileLockFolder_(services.ProfileLockFolder) {
   auto timer = services.Timers.CreateTimer();
   Balloon = new TBalloon(std::move(timer), services.Pump, services.MakeBalloonBuffer());
   ShowPhys = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "engine/BalloonU.h"
@@ -76,6 +77,7 @@ class TCorvane {
   void HistoryStep();
 
   IMemorySource& memory_;
+  std::function<std::string()> profileLockFolder_;
 };
 
 // The one engine while a window needs memory figures.

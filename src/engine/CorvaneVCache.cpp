@@ -10,12 +10,17 @@ namespace {
 
 const char* const kSection = "vcache";
 
+// A value is read into a buffer of this many characters, its last one the end mark:
+// at most 2047 characters of a value are seen.
+constexpr std::size_t kValueBuffer = 2048;
+
 // "system.ini" is known by its bare name, which is also what a refused write reports.
 TProfileFile SystemIni() { return TProfileFile(WindowsDirectory() + "/system.ini", "system.ini"); }
 
 // The file's text as a signed whole number, kept as its 32-bit pattern.
 std::uint32_t ReadKey(const TProfileFile& file, const char* key) {
-  return static_cast<std::uint32_t>(StrToInt(file.ReadString(kSection, key, "0")));
+  const std::string text = file.ReadString(kSection, key, "0").substr(0, kValueBuffer - 1);
+  return static_cast<std::uint32_t>(StrToInt(text));
 }
 
 // A value that is set but below the least the cache accepts is raised to that least.
@@ -37,6 +42,7 @@ void TCorvane::ReadVCache() {
 void TCorvane::WriteVCache(std::uint32_t minFileCache, std::uint32_t maxFileCache,
                            std::uint32_t chunkSize) {
   TProfileFile file = SystemIni();
+  file.LockFolder = profileLockFolder_();
   if (!file.ReadSectionKeys(kSection).empty()) file.EraseSection(kSection);
   minFileCache = AtLeast(minFileCache, 128);
   maxFileCache = AtLeast(maxFileCache, 128);

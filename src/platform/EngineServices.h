@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/BalloonBuffer.h"
 #include "platform/MemoryCounters.h"
@@ -14,4 +15,8 @@ struct EngineServices {
   ITimerFactory& Timers;
   IMessagePump& Pump;
   std::function<std::unique_ptr<IBalloonBuffer>()> MakeBalloonBuffer;
+  // A folder only this user may change, where writes of profile files take turns
+  // (TProfileFile::LockFolder); asked at each write, as it may be made on demand.
+  // Empty when there is none.
+  std::function<std::string()> ProfileLockFolder = [] { return std::string(); };
 };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +15,13 @@
 #include <deque>
 #include <thread>
 
+#include "platform/linux/WholeFile.h"
+
 namespace {
 
-// A legitimate writer holds the lock for one replacement of the file; one that holds
-// it longer than this is taken for a stuck or hostile one, and the write is refused
-// rather than left waiting at the program's end.
-constexpr auto kLockWait = std::chrono::seconds(10);
 constexpr int kMaxLinks = 40;  // the kernel's own limit on links in one walk
+// Letters and digits in a temporary name that nobody can guess: 62^12, about 2^71.
+constexpr std::size_t kRandomChars = 12;
 
 struct FileText {
   bool exists = false;
@@ -38,29 +39,16 @@ int OpenRetrying(int dirFd, const char* path, int flags, mode_t mode = 0) {
 
 FileText ReadTextAt(int dirFd, const std::string& path, int extraFlags) {
   FileText file;
-  const int fd = OpenRetrying(dirFd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
+  const int fd = OpenRegularFile(dirFd, path, extraFlags, &file.info);
   if (fd < 0) {
     file.exists = errno != ENOENT && errno != ENOTDIR;
     return file;
   }
   file.exists = true;
-  // Only a regular file is read: a fifo or device in its place could block or never end.
-  if (::fstat(fd, &file.info) == 0 && S_ISREG(file.info.st_mode)) {
-    file.text.reserve(static_cast<std::size_t>(file.info.st_size));
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      if (n == 0) {
-        file.readable = true;
-        break;
-      }
-      file.text.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
+  std::optional<std::string> text = ReadToEnd(fd);
   ::close(fd);
-  if (!file.readable) file.text.clear();
+  file.readable = text.has_value();
+  if (text) file.text = std::move(*text);
   return file;
 }
 
@@ -148,45 +136,96 @@ std::optional<Target> ResolveForWrite(const std::string& path) {
   return std::nullopt;
 }
 
-// The write lock, taken on the folder and not on the file: every write puts a new
-// file (a new inode) in place, so a writer waiting on the file's lock would get it on
-// an inode that is no longer the file, and a missing file has nothing to lock at all.
-// The folder stays the same object through every replacement. Where the file system
-// has no such locks (flock fails for another reason than a holder), the write goes on
-// without: the rename still keeps every file whole.
-class FolderLock {
+// An open descriptor, closed when it goes out of scope.
+class Descriptor {
  public:
-  explicit FolderLock(const std::string& dir)
-      : fd_(OpenRetrying(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        ::close(fd_);
-        fd_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing the only descriptor lets the lock go
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
-  // The folder, locked; -1 when it cannot be opened or someone else holds it.
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
   int Fd() const { return fd_; }
 
  private:
   int fd_;
 };
 
-// ".<name>.<pid>.<n>.tmp": hidden, beside the file, and telling whose it is.
-std::string TemporaryName(const std::string& name, pid_t pid, int n) {
-  return "." + name + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+// The write lock of one folder's profile files. It lives in the lock folder, which
+// only this user can change, so no other user who can read the settings folder can
+// take it and hold a write up; it only has to keep this user's writers apart. It is
+// named after the settings folder's device and inode and not the file's: every write
+// puts a new file (a new inode) in place, so a writer waiting on the file's lock
+// would get it on an inode that is no longer the file, and a missing file has no
+// inode at all. The folder stays the same object through every replacement.
+// Without a lock folder, or where it cannot be used or the file system has no such
+// locks, the write goes on without: the rename still keeps every file whole.
+class WriteLock {
+ public:
+  WriteLock(const std::string& lockFolder, int dirFd, std::chrono::milliseconds wait) {
+    struct stat folder {};
+    if (lockFolder.empty() || ::fstat(dirFd, &folder) != 0) return;
+    const std::string name = lockFolder + "/corvane-ini-" + std::to_string(folder.st_dev) + "-" +
+                             std::to_string(folder.st_ino) + ".lock";
+    fd_ = OpenRetrying(AT_FDCWD, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      // A writer of ours holds a lock for one replacement of the file; one that holds
+      // it longer is taken for a stuck one, and the write is refused rather than left
+      // waiting at the program's end.
+      if (std::chrono::steady_clock::now() >= deadline) {
+        heldUp_ = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ~WriteLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the only descriptor lets the lock go
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+  // Whether another writer held the lock for the whole wait.
+  bool HeldUp() const { return heldUp_; }
+
+ private:
+  int fd_ = -1;
+  bool heldUp_ = false;
+};
+
+// Letters and digits from the kernel's random source; should that not be ready yet
+// (early in boot), from the clock, which differs at every attempt.
+std::string RandomChars() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kRandomChars];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    std::uint64_t x = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (unsigned char& b : bytes) {
+      x += 0x9E3779B97F4A7C15ull;  // splitmix64
+      std::uint64_t z = x;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      b = static_cast<unsigned char>(z ^ (z >> 31));
+    }
+  }
+  std::string chars;
+  for (unsigned char b : bytes) chars += kAlphabet[b % (sizeof kAlphabet - 1)];
+  return chars;
+}
+
+bool IsAlphanumeric(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// ".<name>.<pid>.<random>.tmp": hidden, beside the file, telling whose it is, and
+// impossible to plant in advance.
+std::string TemporaryName(const std::string& name, pid_t pid) {
+  return "." + name + "." + std::to_string(pid) + "." + RandomChars() + ".tmp";
 }
 
 // The writer's pid in a temporary name of this file, or 0 for any other name.
@@ -195,19 +234,20 @@ pid_t TemporaryOwner(std::string_view entry, const std::string& name) {
   if (!entry.starts_with(prefix) || !entry.ends_with(".tmp")) return 0;
   entry = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
   const std::size_t dot = entry.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == entry.size()) return 0;
+  if (dot == std::string_view::npos || dot == 0 || entry.size() - dot - 1 != kRandomChars) return 0;
   long long pid = 0;
-  for (std::size_t i = 0; i < entry.size(); ++i) {
-    if (i == dot) continue;
-    if (entry[i] < '0' || entry[i] > '9') return 0;
-    if (i < dot && (pid = pid * 10 + (entry[i] - '0')) > INT_MAX) return 0;
+  for (const char c : entry.substr(0, dot)) {
+    if (c < '0' || c > '9') return 0;
+    if ((pid = pid * 10 + (c - '0')) > INT_MAX) return 0;
   }
+  for (const char c : entry.substr(dot + 1))
+    if (!IsAlphanumeric(c)) return 0;
   return static_cast<pid_t>(pid);
 }
 
 // Removes the temporaries that writers of this file left when they were killed: only
 // those of a process that no longer runs, and only regular files of this user. Runs
-// under the lock, so no live writer is half-way through one of its own.
+// under the lock, so no live writer of ours is half-way through one of its own.
 void RemoveStaleTemporaries(int dirFd, const std::string& name) {
   const int listFd = OpenRetrying(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return;
@@ -286,9 +326,12 @@ void TProfileFile::EraseSection(const std::string& section) {
 void TProfileFile::Rewrite(const Change& change) {
   const std::optional<Target> target = ResolveForWrite(path_);
   if (!target) Refuse();
-  const FolderLock lock(target->dir);
-  const int dirFd = lock.Fd();
+  const Descriptor folder(
+      OpenRetrying(AT_FDCWD, target->dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const int dirFd = folder.Fd();
   if (dirFd < 0) Refuse();
+  const WriteLock lock(LockFolder, dirFd, LockWait);
+  if (lock.HeldUp()) Refuse();
   RemoveStaleTemporaries(dirFd, target->name);
 
   const char* name = target->name.c_str();
@@ -303,11 +346,12 @@ void TProfileFile::Rewrite(const Change& change) {
   if (!text) return;
 
   // The copy is private from its first moment; it gets the file's access rights only
-  // once it holds the whole text.
+  // once it holds the whole text. A name that exists already is tried again with
+  // other random letters.
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = TemporaryName(target->name, ::getpid(), attempt);
+    temp = TemporaryName(target->name, ::getpid());
     fd = OpenRetrying(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) Refuse();
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -22,12 +23,15 @@ class EProfileWriteError : public std::runtime_error {
 // comments and order. Nothing is kept open between calls.
 //
 // Every write replaces the file whole: a private temporary copy in the same folder,
-// synced, then renamed over it, under a lock that all writers of the folder take, so
-// a writer killed at any moment leaves the old file or the new one and two writers
-// never lose each other's keys. A link is followed only where the kernel's
-// protected_symlinks rule would follow it; a planted or dangling link is refused. A
-// write that the file cannot hold (a line break, or a key that would read back as
-// something else) is refused like one the system refuses.
+// under a name nobody can guess, synced, then renamed over it, under a lock that the
+// same user's writers of the folder take, so a writer killed at any moment leaves the
+// old file or the new one and two writers never lose each other's keys. A link is
+// followed only where the kernel's protected_symlinks rule would follow it: one that
+// another user put into a sticky folder everyone may write to (as /tmp) is refused,
+// unless that user owns the folder, and so is a dangling link. A write that the file
+// cannot hold (a line break, or a key that would read back as something else) is
+// refused like one the system refuses. Files are opened before they are looked at,
+// and only a regular file is read: a FIFO swapped in never blocks.
 class TProfileFile {
  public:
   explicit TProfileFile(std::string path);
@@ -54,6 +58,13 @@ class TProfileFile {
   std::vector<std::string> ReadSectionKeys(const std::string& section) const;
   // Makes sure everything written is on disk.
   void Flush();
+
+  // Where the same user's writers of a folder's profile files take turns: a folder that
+  // only this user may change (the private runtime folder), so that nobody else can
+  // hold a write up. Empty: writes take no lock, and each still replaces the file whole.
+  std::string LockFolder;
+  // How long a write waits for another writer's lock before it is refused.
+  std::chrono::milliseconds LockWait = std::chrono::seconds(10);
 
   // Called with the temporary copy's path as soon as it exists, before anything is
   // written into it: lets tests look at it as another user would.

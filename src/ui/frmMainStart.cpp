@@ -163,6 +163,7 @@ void TfrmMainCorvane::ApplySettings() {
 
 void TfrmMainCorvane::FormDestroy(QObject*) {
   TProfileFile ini(MainSettingsFileName(IniDir));
+  ini.LockFolder = services_.ProfileLockFolder();
   TMainSettings s;
   // Where the window's position cannot be known, pos() means nothing: the stored
   // position stays as it is.

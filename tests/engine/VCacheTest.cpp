@@ -9,6 +9,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/WholeNumber.h"
 #include "support/Fakes.h"
+#include "support/LockHolder.h"
 #include "support/TempFiles.h"
 
 namespace {
@@ -49,6 +50,11 @@ TEST_F(VCacheTest, ReadsTheThreeKeys) {
        512},
       {"[vcache]\r\nminfilecache=2048\r\nchunksize=512\x1A", 2048, 0, 512},
       {"[vcache]\r\nchunksize=\" 512\"\r\n\x1A", 0, 0, 512},
+      // Only the first 2047 characters of a value are seen: a last digit or a bad
+      // character beyond them does not count.
+      {"[vcache]\nminfilecache=" + std::string(2045, '0') + "512\nmaxfilecache=" + std::string(2047, '0') +
+           "x\nchunksize=" + std::string(2046, '0') + "8\n",
+       51, 0, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.value_or("(no file)"));
@@ -60,6 +66,19 @@ TEST_F(VCacheTest, ReadsTheThreeKeys) {
     EXPECT_EQ(engine->ChunkSize, c.chunk);
     EXPECT_EQ(engine->MaxCacheKb, 65536u);  // half of 134217728 bytes, in KB
   }
+}
+
+// A write takes its turn after another writer of this user, whose lock is in the
+// folder the world hands in, and keeps what that writer wrote.
+TEST_F(VCacheTest, WriteWaitsForThisUsersOtherWriter) {
+  TempDir locks;
+  world.profileLockFolder = locks.Path();
+  WriteFileBytes(SystemIni(), "[boot]\nshell=x\n");
+  LockHolder holder(SystemIni(), locks.Path(), {"boot", "other", "kept"}, std::chrono::milliseconds(300));
+  ASSERT_TRUE(holder.Holding());
+  engine->WriteVCache(512, 0, 0);
+  EXPECT_EQ(ReadFileBytes(SystemIni()), "[boot]\nshell=x\nother=kept\n\n[vcache]\nminfilecache=512\n");
+  EXPECT_EQ(holder.Finish(), 0);
 }
 
 TEST_F(VCacheTest, MaxCacheKbFollowsTheFreshSnapshot) {

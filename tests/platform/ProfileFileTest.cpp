@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,12 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ProfileFile.h"
+#include "support/LockHolder.h"
 #include "support/TempFiles.h"
 
 namespace {
@@ -124,16 +128,37 @@ TEST(ProfileFile, ReportsTheNameItWasGiven) {
             "Unable to write to system.ini");
 }
 
-// Root may write anywhere, but not into a directory standing where the file should be.
-TEST(ProfileFile, DirectoryInPlaceOfTheFileIsRefusedEvenForRoot) {
-  TempDir dir;
-  const std::string path = dir.File("corvane.ini");
-  std::filesystem::create_directory(path);
-  TProfileFile ini(path);
-  EXPECT_EQ(ini.ReadString("a", "k", "d"), "d");
-  EXPECT_EQ(RefusalOf([&] { ini.WriteString("a", "k", "v"); }), "Unable to write to " + path);
-  EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_EQ(ListFolder(dir.Path()), "corvane.ini");  // no temporary left behind
+// Root may write anywhere, but not over something that is not a file. A FIFO or a
+// device in the file's place (swapped in between a look and the open) is never waited
+// on: reads give the defaults, writes are refused, and it stays as it was. A child
+// that blocks is ended by its alarm.
+TEST(ProfileFile, SomethingElseInPlaceOfTheFileIsLeftAloneEvenByRoot) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"FIFO without a writer", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"own link to a device that never ends",
+       [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("corvane.ini");
+    c.make(path);
+    const int result = RunInChild([&] {
+      ::alarm(10);
+      TProfileFile ini(path);
+      if (ini.ReadString("a", "k", "d") != "d" || !ini.ReadSectionKeys("a").empty()) return 1;
+      if (RefusalOf([&] { ini.WriteString("a", "k", "v"); }) != "Unable to write to " + path) return 2;
+      return RefusalOf([&] { ini.EraseSection("a"); }) == "Unable to write to " + path ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ListFolder(dir.Path()), "corvane.ini");  // no temporary left behind
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+  }
 }
 
 TEST(ProfileFile, ValuesThatWouldBreakTheFileAreRefused) {
@@ -274,72 +299,38 @@ TEST(ProfileFile, ManyKeysAreWrittenAllOrNone) {
 
 // A link is followed only where the kernel's protected_symlinks rule would follow it:
 // a link that another user put into a sticky folder open to everyone (as /tmp is)
-// could point the write at any file of the writer's. A link to nothing is refused
-// rather than replaced by a new regular file.
-TEST(ProfileFile, LinksAreFollowedOnlyWhereTheKernelWould) {
-  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
-  struct Case {
-    const char* name;
-    // Plants the links under root (with folders "shared", 1777, and "private", 0755,
-    // holding private/secret.ini) and returns the path to write.
-    std::function<std::string(const std::string& root)> plant;
-    bool followed;
-  };
-  const auto link = [](const std::string& to, const std::string& at, uid_t owner) {
-    std::filesystem::create_symlink(to, at);
-    if (::lchown(at.c_str(), owner, owner) != 0) throw std::runtime_error("lchown " + at);
-    return at;
-  };
-  const uid_t me = ::geteuid(), other = 65534;
-  const Case cases[] = {
-      {"own link in a sticky folder",
-       [&](const std::string& r) { return link("../private/secret.ini", r + "/shared/corvane.ini", me); }, true},
-      {"another user's link in a sticky folder",
-       [&](const std::string& r) { return link("../private/secret.ini", r + "/shared/corvane.ini", other); },
-       false},
-      {"another user's link in a folder that is not shared",
-       [&](const std::string& r) { return link("secret.ini", r + "/private/corvane.ini", other); }, true},
-      {"link of the sticky folder's owner",
-       [&](const std::string& r) {
-         if (::chown((r + "/shared").c_str(), other, other) != 0) throw std::runtime_error("chown");
-         return link(r + "/private/secret.ini", r + "/shared/corvane.ini", other);
-       },
-       true},
-      {"own link to another user's link in a sticky folder",
-       [&](const std::string& r) {
-         link("../private/secret.ini", r + "/shared/planted.ini", other);
-         return link("../shared/planted.ini", r + "/private/corvane.ini", me);
-       },
-       false},
-      {"another user's link to a folder on the way",
-       [&](const std::string& r) {
-         link("../private", r + "/shared/folder", other);
-         return r + "/shared/folder/secret.ini";
-       },
-       false},
-      {"chain of own links, absolute and relative",
-       [&](const std::string& r) {
-         link("secret.ini", r + "/private/step.ini", me);
-         return link(r + "/private/step.ini", r + "/shared/corvane.ini", me);
-       },
-       true},
-      {"own dangling link", [&](const std::string& r) { return link("missing.ini", r + "/shared/corvane.ini", me); },
-       false},
-      {"dangling link in a folder that is not shared",
-       [&](const std::string& r) { return link("../private/missing.ini", r + "/private/corvane.ini", me); },
-       false},
-  };
-  for (const Case& c : cases) {
+// could point the write at any file of the writer's. A sticky folder closed to others
+// (a group's shared folder) is not such a place. A link to nothing is refused rather
+// than replaced by a new regular file.
+struct LinkCase {
+  const char* name;
+  // Plants the links under root (with folders "shared", 1777, "group", 1770, and
+  // "private", 0755, holding private/secret.ini) and returns the path to write.
+  std::function<std::string(const std::string& root)> plant;
+  bool followed;
+};
+
+std::string PlantLink(const std::string& to, const std::string& at, uid_t owner) {
+  std::filesystem::create_symlink(to, at);
+  if (::lchown(at.c_str(), owner, static_cast<gid_t>(-1)) != 0) throw std::runtime_error("lchown " + at);
+  return at;
+}
+
+void CheckLinks(const std::vector<LinkCase>& cases) {
+  for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir root;
-    const std::string shared = root.File("shared"), priv = root.File("private");
+    const std::string shared = root.File("shared"), group = root.File("group"), priv = root.File("private");
     const std::string secret = priv + "/secret.ini";
-    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    for (const auto& [folder, mode] : {std::pair{shared, 01777}, std::pair{group, 01770}}) {
+      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+    }
     ASSERT_EQ(::mkdir(priv.c_str(), 0755), 0);
     WriteFileBytes(secret, "[a]\nk=1\n");
     const std::string path = c.plant(root.Path());
-    const std::string before = ListFolder(shared) + " | " + ListFolder(priv);
+    const auto listing = [&] { return ListFolder(shared) + " | " + ListFolder(group) + " | " + ListFolder(priv); };
+    const std::string before = listing();
 
     const std::string refusal = RefusalOf([&] { TProfileFile(path).WriteString("a", "k", "2"); });
     if (c.followed) {
@@ -350,10 +341,63 @@ TEST(ProfileFile, LinksAreFollowedOnlyWhereTheKernelWould) {
       EXPECT_EQ(ReadFileBytes(secret), "[a]\nk=1\n");
     }
     // Links stay links; nothing is created or left behind beside them.
-    EXPECT_EQ(ListFolder(shared) + " | " + ListFolder(priv), before);
+    EXPECT_EQ(listing(), before);
     EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::path(path).parent_path()) ||
                 std::filesystem::is_symlink(path));
   }
+}
+
+TEST(ProfileFile, OwnLinksAreFollowedAndDanglingOnesRefused) {
+  const uid_t me = ::geteuid();
+  CheckLinks({
+      {"own link in a sticky folder",
+       [&](const std::string& r) { return PlantLink("../private/secret.ini", r + "/shared/corvane.ini", me); },
+       true},
+      {"chain of own links, absolute and relative",
+       [&](const std::string& r) {
+         PlantLink("secret.ini", r + "/private/step.ini", me);
+         return PlantLink(r + "/private/step.ini", r + "/shared/corvane.ini", me);
+       },
+       true},
+      {"own dangling link",
+       [&](const std::string& r) { return PlantLink("missing.ini", r + "/shared/corvane.ini", me); }, false},
+      {"dangling link in a folder that is not shared",
+       [&](const std::string& r) { return PlantLink("../private/missing.ini", r + "/private/corvane.ini", me); },
+       false},
+  });
+}
+
+TEST(ProfileFile, OtherUsersLinksAreFollowedOnlyWhereTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  const uid_t me = ::geteuid(), other = 65534;
+  CheckLinks({
+      {"another user's link in a sticky folder open to everyone",
+       [&](const std::string& r) { return PlantLink("../private/secret.ini", r + "/shared/corvane.ini", other); },
+       false},
+      {"another user's link in a sticky folder closed to others",
+       [&](const std::string& r) { return PlantLink("../private/secret.ini", r + "/group/corvane.ini", other); },
+       true},
+      {"another user's link in a folder that is not shared",
+       [&](const std::string& r) { return PlantLink("secret.ini", r + "/private/corvane.ini", other); }, true},
+      {"link of the sticky folder's owner",
+       [&](const std::string& r) {
+         if (::chown((r + "/shared").c_str(), other, other) != 0) throw std::runtime_error("chown");
+         return PlantLink(r + "/private/secret.ini", r + "/shared/corvane.ini", other);
+       },
+       true},
+      {"own link to another user's link in a sticky folder",
+       [&](const std::string& r) {
+         PlantLink("../private/secret.ini", r + "/shared/planted.ini", other);
+         return PlantLink("../shared/planted.ini", r + "/private/corvane.ini", me);
+       },
+       false},
+      {"another user's link to a folder on the way",
+       [&](const std::string& r) {
+         PlantLink("../private", r + "/shared/folder", other);
+         return r + "/shared/folder/secret.ini";
+       },
+       false},
+  });
 }
 
 // Sets the process's umask and puts the old one back.
@@ -367,9 +411,11 @@ class ScopedUmask {
 };
 
 // The copy holds the file's text before it replaces the file, so nobody may read it
-// then, whatever mode the file itself ends up with.
+// then, whatever mode the file itself ends up with. Only root can try that as another
+// user; the mode and owner are checked as any user.
 TEST(ProfileFile, TemporaryCopyIsPrivateFromItsFirstMoment) {
   ScopedUmask mask(022);
+  const bool root = ::geteuid() == 0;
   struct Case {
     const char* name;
     std::optional<mode_t> existing;  // the file's mode, or no file
@@ -397,6 +443,7 @@ TEST(ProfileFile, TemporaryCopyIsPrivateFromItsFirstMoment) {
       ASSERT_EQ(::stat(temp.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, 0600u);
       EXPECT_EQ(st.st_uid, ::geteuid());
+      if (!root) return;
       // As another user: the copy cannot be opened.
       EXPECT_EQ(RunInChild(
                     [&] {
@@ -419,7 +466,7 @@ TEST(ProfileFile, TemporaryCopyIsPrivateFromItsFirstMoment) {
 // Two writers that start together, each setting keys of its own: the lock makes the
 // second read what the first wrote, so neither loses the other's keys.
 TEST(ProfileFile, ConcurrentWritersKeepEachOthersKeys) {
-  TempDir dir;
+  TempDir dir, locks;
   const std::string path = dir.File("big.ini");
   WriteFileBytes(path, BigFile("0"));
   for (int round = 1; round <= 20; ++round) {
@@ -430,8 +477,9 @@ TEST(ProfileFile, ConcurrentWritersKeepEachOthersKeys) {
       writers.push_back(StartChild([&] {
         char go;
         if (::read(gate[0], &go, 1) != 1) return 1;
-        TProfileFile(path).WriteStrings({{section, "round", std::to_string(round)},
-                                         {section, "writer", section}});
+        TProfileFile ini(path);
+        ini.LockFolder = locks.Path();
+        ini.WriteStrings({{section, "round", std::to_string(round)}, {section, "writer", section}});
         return 0;
       }));
     }
@@ -487,19 +535,23 @@ TEST(ProfileFile, NextWriterRemovesOnlyTheCopiesOfDeadWriters) {
   };
   const std::string d = std::to_string(dead), l = std::to_string(live);
   const bool root = ::geteuid() == 0;
+  // A copy's name ends in twelve random letters and digits.
   std::vector<Case> cases = {
-      {".corvane.ini." + d + ".0.tmp", Kind::File, false, true},
-      {".corvane.ini." + d + ".12.tmp", Kind::File, false, true},
-      {".corvane.ini." + l + ".0.tmp", Kind::File, false, false},
-      {".corvane.ini." + d + ".1.tmp", Kind::Link, false, false},
-      {".corvane.ini." + d + ".2.tmp", Kind::Folder, false, false},
-      {".other.ini." + d + ".0.tmp", Kind::File, false, false},
-      {".corvane.ini." + d + ".x.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".Ab3dEf6hIj9k.tmp", Kind::File, false, true},
+      {".corvane.ini." + d + ".000000000000.tmp", Kind::File, false, true},
+      {".corvane.ini." + l + ".Ab3dEf6hIj9k.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".LinkLinkLink.tmp", Kind::Link, false, false},
+      {".corvane.ini." + d + ".FolderFolder.tmp", Kind::Folder, false, false},
+      {".other.ini." + d + ".Ab3dEf6hIj9k.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".Ab3dEf6hIj9.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".Ab3dEf6hIj9kL.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".Ab3dEf-hIj9k.tmp", Kind::File, false, false},
+      {".corvane.ini.x" + d + ".Ab3dEf6hIj9k.tmp", Kind::File, false, false},
       {".corvane.ini." + d + ".tmp", Kind::File, false, false},
-      {"corvane.ini." + d + ".0.tmp", Kind::File, false, false},
-      {".corvane.ini." + d + ".0.tmp.keep", Kind::File, false, false},
+      {"corvane.ini." + d + ".Ab3dEf6hIj9k.tmp", Kind::File, false, false},
+      {".corvane.ini." + d + ".Ab3dEf6hIj9k.tmp.keep", Kind::File, false, false},
   };
-  if (root) cases.push_back({".corvane.ini." + d + ".3.tmp", Kind::File, true, false});
+  if (root) cases.push_back({".corvane.ini." + d + ".OthersOthers.tmp", Kind::File, true, false});
   for (const Case& c : cases) {
     const std::string at = dir.File(c.name);
     if (c.kind == Kind::File) WriteFileBytes(at, "[a]\nk=stale\n");
@@ -528,6 +580,128 @@ TEST(ProfileFile, NextWriterRemovesOnlyTheCopiesOfDeadWriters) {
   ::close(hold[1]);
   ::close(hold[0]);
   EXPECT_EQ(WaitForChild(live), 0);
+}
+
+// A writer of this user that holds the lock (here stopped half-way through its
+// write) past the wait: the write is refused and the file stays as it was. The lock
+// belongs to the folder, whatever path leads to it.
+TEST(ProfileFile, WriterHoldingTheLockPastTheWaitRefusesTheWrite) {
+  struct Case {
+    const char* name;
+    std::string (*path)(const TempDir& dir);  // the waiting writer's way to the file
+  };
+  const Case cases[] = {
+      {"same path", [](const TempDir& d) { return d.File("real/corvane.ini"); }},
+      {"through a link to the folder", [](const TempDir& d) { return d.File("link/corvane.ini"); }},
+      {"another spelling of the folder", [](const TempDir& d) { return d.File("real/../real/corvane.ini"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, locks;
+    ASSERT_EQ(::mkdir(dir.File("real").c_str(), 0700), 0);
+    std::filesystem::create_symlink("real", dir.File("link"));
+    const std::string path = dir.File("real/corvane.ini");
+    WriteFileBytes(path, "[a]\nk=1\n");
+    LockHolder holder(path, locks.Path(), {"a", "k", "holder"}, std::chrono::minutes(1));
+    ASSERT_TRUE(holder.Holding());
+
+    TProfileFile ini(c.path(dir));
+    ini.LockFolder = locks.Path();
+    ini.LockWait = std::chrono::milliseconds(200);
+    EXPECT_EQ(RefusalOf([&] { ini.WriteString("a", "k", "waiter"); }), "Unable to write to " + c.path(dir));
+    EXPECT_EQ(ReadFileBytes(path), "[a]\nk=1\n");
+
+    // Once the holder is done, the next write goes through and keeps nothing of the refused one.
+    EXPECT_EQ(holder.Finish(), 0);
+    EXPECT_EQ(ReadFileBytes(path), "[a]\nk=holder\n");
+    ini.WriteString("b", "k", "2");
+    EXPECT_EQ(ReadFileBytes(path), "[a]\nk=holder\n\n[b]\nk=2\n");
+    EXPECT_EQ(ListFolder(dir.File("real")), "corvane.ini");
+  }
+}
+
+// The lock lives in the writer's own lock folder. Locks anyone else can take (on the
+// settings folder, as earlier versions locked it, or on the file itself), here held by
+// a process of another user where the suite runs as root, hold no write up.
+TEST(ProfileFile, LocksOnTheSettingsFolderOrFileHoldNoWriteUp) {
+  TempDir dir, locks;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);  // others may read the folder
+  const std::string path = dir.File("corvane.ini");
+  WriteFileBytes(path, "[a]\nk=1\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+
+  int held[2], finish[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(finish), 0);
+  const pid_t neighbour = StartChild(
+      [&] {
+        for (const std::string& target : {dir.Path(), path}) {
+          const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+          if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;  // kept until the child ends
+        }
+        char go;
+        if (::write(held[1], "h", 1) != 1 || ::read(finish[0], &go, 1) != 1) return 2;
+        return 0;
+      },
+      true);
+  char h;
+  ASSERT_EQ(::read(held[0], &h, 1), 1);
+
+  TProfileFile ini(path);
+  ini.LockFolder = locks.Path();
+  ini.LockWait = std::chrono::milliseconds(200);
+  EXPECT_EQ(RefusalOf([&] { ini.WriteString("a", "k", "2"); }), "");
+  EXPECT_EQ(ReadFileBytes(path), "[a]\nk=2\n");
+
+  ASSERT_EQ(::write(finish[1], "f", 1), 1);
+  EXPECT_EQ(WaitForChild(neighbour), 0);
+  for (int fd : {held[0], held[1], finish[0], finish[1]}) ::close(fd);
+}
+
+// A lock folder that cannot be used (gone, or not a folder) costs the lock, not the write.
+TEST(ProfileFile, UnusableLockFolderStillWrites) {
+  TempDir dir;
+  const std::string path = dir.File("corvane.ini");
+  WriteFileBytes(dir.File("plain"), "");
+  for (const std::string& folder : {dir.File("gone"), dir.File("plain")}) {
+    SCOPED_TRACE(folder);
+    TProfileFile ini(path);
+    ini.LockFolder = folder;
+    ini.WriteString("a", "k", folder);
+    EXPECT_EQ(ini.ReadString("a", "k", ""), folder);
+  }
+  EXPECT_EQ(ListFolder(dir.Path()), "corvane.ini plain");
+}
+
+// Names of the copy that another user could guess and plant in advance (the writer's
+// pid and a count, as earlier versions named it) stop no write: a copy's name ends in
+// random letters, new at every write.
+TEST(ProfileFile, PlantedGuessableNamesStopNoWrite) {
+  TempDir dir;
+  const std::string path = dir.File("corvane.ini");
+  WriteFileBytes(path, "[a]\nk=1\n");
+  std::vector<std::string> planted;
+  for (int n = 0; n < 100; ++n) {
+    const std::string name = ".corvane.ini." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp";
+    if (n % 2 == 0) ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
+    else std::filesystem::create_symlink("corvane.ini", dir.File(name));
+    planted.push_back(name);
+  }
+  const std::string before = ListFolder(dir.Path());
+
+  TProfileFile ini(path);
+  std::vector<std::string> copies;
+  ini.AfterTemporaryCreated = [&](const std::string& temp) {
+    copies.push_back(std::filesystem::path(temp).filename().string());
+  };
+  ini.WriteString("a", "k", "2");
+  ini.WriteString("a", "k", "3");
+  EXPECT_EQ(ReadFileBytes(path), "[a]\nk=3\n");
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_NE(copies[0], copies[1]);
+  for (const std::string& copy : copies)
+    EXPECT_EQ(std::find(planted.begin(), planted.end(), copy), planted.end()) << copy;
+  EXPECT_EQ(ListFolder(dir.Path()), before);  // the planted names stay, nothing else is left
 }
 
 }  // namespace

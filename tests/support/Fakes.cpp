@@ -34,13 +34,15 @@ void FakeBalloonBuffer::Resize(std::uint64_t size) {
 }
 
 EngineServices FakeEngineWorld::Services() {
-  return EngineServices{memory, timers, pump, [this] {
+  return EngineServices{memory, timers, pump,
+                        [this] {
                           auto b = std::make_unique<FakeBalloonBuffer>();
                           b->failAt = bufferFailAt;
                           b->releasedWhileHolding = &bufferReleasedWhileHolding;
                           buffer = b.get();
                           return std::unique_ptr<IBalloonBuffer>(std::move(b));
-                        }};
+                        },
+                        [this] { return profileLockFolder; }};
 }
 
 ManualTimer& FakeEngineWorld::TickTimer() { return dynamic_cast<ManualTimer&>(*Balloon->TickTimer); }

@@ -111,6 +111,7 @@ struct FakeEngineWorld {
   FakeBalloonBuffer* buffer = nullptr;  // owned by the balloon once the engine exists
   std::uint64_t bufferFailAt = UINT64_MAX;
   int bufferReleasedWhileHolding = 0;
+  std::string profileLockFolder;  // none: profile writes take no lock
 
   EngineServices Services();
   // The growth timer of the engine's balloon (which must exist).

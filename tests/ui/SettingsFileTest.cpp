@@ -22,6 +22,7 @@
 #include "MainWindowFixture.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
+#include "support/LockHolder.h"
 #include "support/Unprivileged.h"
 #include "ui/MainSettings.h"
 
@@ -317,6 +318,23 @@ TEST_F(MainWindowTest, UserEndsWriteTheSettingsOnceBeforeTheWindowGoes) {
     EXPECT_EQ(ReadFileBytes(IniPath()), "[general]\nRefresh=4000\n");
   }
   EXPECT_TRUE(boxes.empty());
+}
+
+// The end takes its turn after another writer of this user, whose lock is in the
+// folder the world hands in, and keeps what that writer wrote.
+TEST_F(MainWindowTest, EndWaitsForThisUsersOtherWriter) {
+  TempDir locks;
+  world.profileLockFolder = locks.Path();
+  WriteFileBytes(IniPath(), "[general]\nRefresh=2000\n");
+  Start();
+  LockHolder holder(IniPath(), locks.Path(), {"extra", "A", "kept"}, std::chrono::milliseconds(300));
+  ASSERT_TRUE(holder.Holding());
+  End();
+  EXPECT_TRUE(boxes.empty());
+  const TProfileFile written(IniPath());
+  EXPECT_EQ(written.ReadString("extra", "A", "<missing>"), "kept");
+  EXPECT_EQ(written.ReadString("general", "Refresh", "<missing>"), "2000");
+  EXPECT_EQ(holder.Finish(), 0);
 }
 
 TEST_F(MainWindowTest, ExitWithAReadOnlySettingsFileShowsTheBoxBeforeTheWindowGoes) {

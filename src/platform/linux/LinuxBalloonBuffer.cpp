@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
+
+#include "platform/linux/WholeFile.h"
 
 namespace {
 
@@ -100,12 +103,11 @@ void LinuxBalloonBuffer::Release() {
 // If memory still runs out, the kernel or an OOM daemon should kill the balloon,
 // never the user's programs.
 void LinuxBalloonBuffer::RaiseOomScore() {
-  std::ifstream in(oomScoreAdjPath_);
+  std::istringstream in(ReadWholeFile(oomScoreAdjPath_));
   if (!(in >> savedOomScore_)) {
     savedOomScore_.clear();
     return;
   }
-  in.close();
   std::ofstream(oomScoreAdjPath_) << "1000\n";
 }
 

@@ -1,10 +1,16 @@
 #include "platform/qt/RealEngineServices.h"
 
+#include <unistd.h>
+
 #include "platform/linux/LinuxBalloonBuffer.h"
+#include "platform/qt/SocketFolder.h"
 
 EngineServices RealEngineServices::Services() {
-  return EngineServices{memory_, timers_, pump_, [this] {
+  return EngineServices{memory_, timers_, pump_,
+                        [this] {
                           return std::unique_ptr<IBalloonBuffer>(
                               std::make_unique<LinuxBalloonBuffer>(memory_));
-                        }};
+                        },
+                        // The single-instance socket's folder is the user's private one.
+                        [] { return ChooseSocketFolder(::geteuid()).path; }};
 }
