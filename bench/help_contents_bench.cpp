@@ -68,20 +68,25 @@ void Measure(const char* shape, int topics, const std::string& text, const std::
   window.show();
   QApplication::processEvents();
   double height = 0;
-  const double contents = BestTime(rounds, [&] {
-    window.ForgetHistory();
-    window.OpenContents();
-    height += LaidOutHeight(window);
-  });
-  const double topic = BestTime(rounds, [&] {
-    window.ForgetHistory();
-    window.OpenTopic(0);
-    height += LaidOutHeight(window);
-  });
-  std::printf("%-9s %7d topics %8.2f MiB  read %8.3f ms  parse %9.3f ms (x%7.1f)  contents page %9.3f ms "
-              "(x%8.1f)  topic 0 page %9.3f ms (x%8.1f)%s\n",
+  // A page set is what the window waits for: Qt lays out the rest of a long page
+  // bit by bit while the window goes on. Laid out whole is the most it can cost.
+  const auto page = [&](auto open, bool whole) {
+    return BestTime(rounds, [&] {
+      window.ForgetHistory();
+      open();
+      if (whole) height += LaidOutHeight(window);
+    });
+  };
+  const auto contents = [&] { window.OpenContents(); };
+  const auto topic = [&] { window.OpenTopic(0); };
+  const double contentsSet = page(contents, false), contentsWhole = page(contents, true);
+  const double topicSet = page(topic, false), topicWhole = page(topic, true);
+  std::printf("%-8s %6d topics %5.2f MiB  read %6.3f ms  parse %8.1f ms (x%6.0f)  "
+              "contents page set %8.1f ms (x%6.0f), laid out %8.1f ms (x%6.0f)  "
+              "topic 0 page set %8.1f ms (x%6.0f), laid out %8.1f ms (x%6.0f)%s\n",
               shape, topics, static_cast<double>(text.size()) / 1048576, read * 1e3, parse * 1e3, parse / read,
-              contents * 1e3, contents / read, topic * 1e3, topic / read, sink == 0 || height <= 0 ? "!" : "");
+              contentsSet * 1e3, contentsSet / read, contentsWhole * 1e3, contentsWhole / read, topicSet * 1e3,
+              topicSet / read, topicWhole * 1e3, topicWhole / read, sink == 0 || height <= 0 ? "!" : "");
 }
 
 }  // namespace
