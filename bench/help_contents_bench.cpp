@@ -2,11 +2,9 @@
 // to reading the same file's bytes in the same run. Two shapes: a contents block that
 // lists every topic (the contents page looks up each entry's title), and one topic that
 // links to every topic twice (its links are deduplicated). The stages are the parse,
-// the contents page and the linking topic's page, each laid out as the window shows it.
-// A ratio that stays flat from one size to the next is linear; a quadratic stage grows
-// tenfold with each step.
-#include <fcntl.h>
-#include <sys/stat.h>
+// the contents page and the linking topic's page. A ratio that stays flat from one
+// size to the next is linear; a quadratic stage's ratio grows with the size (tenfold
+// from 5,000 to 50,000 topics).
 #include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -20,22 +18,10 @@
 
 #include "BestTime.h"
 #include "platform/HelpFile.h"
+#include "platform/linux/WholeFile.h"
 #include "platform/qt/HelpViewerWindow.h"
 
 namespace {
-
-// The floor: the file's bytes read into memory, nothing more.
-std::string PlainRead(const std::string& path) {
-  std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  struct stat st {};
-  ::fstat(fd, &st);
-  text.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[65536];
-  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
-  ::close(fd);
-  return text;
-}
 
 std::string ContentsShape(int topics) {
   std::string text = "@contents\nEvery topic\n";
@@ -60,7 +46,7 @@ double LaidOutHeight(HelpViewerWindow& window) {
 void Measure(const char* shape, int topics, const std::string& text, const std::string& path, int rounds) {
   std::ofstream(path, std::ios::binary) << text;
   std::size_t sink = 0;
-  const double read = BestTime(rounds, [&] { sink += PlainRead(path).size(); });
+  const double read = BestTime(rounds, [&] { sink += ReadWholeFile(path).size(); });
   const double parse = BestTime(rounds, [&] { sink += ParseHelpFile(text).Topics.size(); });
   HelpViewerWindow window;
   window.SetHelpFile(ParseHelpFile(text));

@@ -74,7 +74,7 @@ TEST(ReadHelpFile, FileSwappedForAFifoNeverHoldsTheReader) {
   const std::string path = dir.File("CORVANE.HLP");
   WriteFileBytes(path, "@topic 1 One\n");
   const int result = RunInChild([&] {
-    ::alarm(20);
+    ::alarm(60);
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
       const std::string fifo = dir.File("fifo.tmp"), file = dir.File("file.tmp");
@@ -85,7 +85,9 @@ TEST(ReadHelpFile, FileSwappedForAFifoNeverHoldsTheReader) {
       }
     });
     int read = 0, refused = 0, wrong = 0;
-    for (int i = 0; i < 2000; ++i) {
+    // Until both sides of the swap were met many times: on a busy machine the swapper
+    // may wait long for its turn.
+    for (int i = 0; i < 2000000 && (read < 200 || refused < 200); ++i) {
       const std::optional<HelpFile> file = ReadHelpFile(path);
       if (!file) ++refused;
       else if (file->Find(1) != nullptr) ++read;
