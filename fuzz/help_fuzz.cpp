@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(topic.Links.size() == linked.size());
   }
   for (const HelpContentsEntry& entry : file.Contents) {
-    if (entry.Topic) Check(file.Find(*entry.Topic) != nullptr);
+    if (entry.Topic) Check(numbers.count(*entry.Topic) == 1);
     else Check(!entry.Heading.empty());
   }
   for (std::size_t i = 0; i < file.Problems.size(); ++i) {

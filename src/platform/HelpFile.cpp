@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -243,6 +244,7 @@ HelpFile ParseHelpFile(std::string_view bytes) {
     topic.Number = raw.Number;
     topic.Title = raw.Title;
     topic.Line = raw.Line;
+    std::unordered_set<int> linked;  // topic.Links as a set: a body may hold thousands of links
     for (RawBlock& block : raw.Blocks) {
       if (block.Text.empty()) continue;
       if (block.Kind == HelpBlockKind::Verbatim) {
@@ -253,8 +255,7 @@ HelpFile ParseHelpFile(std::string_view bytes) {
       for (HelpSpan& span : made.Spans) {
         if (!span.Link) continue;
         const int target = *span.Link;
-        if (std::find(topic.Links.begin(), topic.Links.end(), target) == topic.Links.end())
-          topic.Links.push_back(target);
+        if (linked.insert(target).second) topic.Links.push_back(target);
         const std::string* title = titleOf(target);
         if (title == nullptr)
           file.Problems.push_back({block.Line, "link to missing topic " + std::to_string(target)});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/HelpFile.h"
 #include "support/TempFiles.h"
@@ -183,6 +184,44 @@ TEST(HelpFile, DamagedFixtureKeepsWhatIsSound) {
   ASSERT_NE(file.Find(2), nullptr);
   EXPECT_EQ(file.Find(2)->Line, 12);
   EXPECT_EQ(file.Find(99), nullptr);
+}
+
+// Tens of thousands of topics, links and contents lines: each link target once, in
+// the order of first mention, and each contents line with its own topic.
+TEST(HelpFile, LargeFileKeepsEveryLinkAndContentsLineInOrder) {
+  constexpr int kTopics = 50000;
+  std::string text = "@contents\nAll topics\n";
+  for (int i = kTopics - 1; i >= 0; --i) text += std::to_string(i) + "\n";
+  text += "999999 gone\n";
+  const int goneLine = kTopics + 3;
+  // Topic 0 links to every topic, forwards, then again backwards under other texts.
+  text += "@topic 0 Start\n";
+  for (int i = 0; i < kTopics; ++i) text += "[[" + std::to_string(i) + "]] ";
+  text += "\n";
+  for (int i = kTopics - 1; i >= 0; --i) text += "[[" + std::to_string(i) + "|again]]\n";
+  for (int i = 1; i < kTopics; ++i) text += "@topic " + std::to_string(i) + " Title " + std::to_string(i) + "\n";
+
+  const HelpFile file = ParseHelpFile(text);
+  ASSERT_EQ(file.Topics.size(), static_cast<std::size_t>(kTopics));
+  std::vector<int> expectedLinks;
+  for (int i = 0; i < kTopics; ++i) expectedLinks.push_back(i);
+  EXPECT_EQ(file.Topics[0].Links, expectedLinks);
+  const std::vector<HelpSpan>& spans = file.Topics[0].Body.at(0).Spans;
+  ASSERT_EQ(spans.size(), 4u * kTopics - 1);  // 2 * kTopics links with a blank between each two
+  EXPECT_EQ(spans[2], (HelpSpan{"Title 1", 1}));
+  EXPECT_EQ(spans[2 * kTopics], (HelpSpan{"again", kTopics - 1}));
+
+  ASSERT_EQ(file.Contents.size(), static_cast<std::size_t>(kTopics) + 1);
+  EXPECT_EQ(file.Contents[0], (HelpContentsEntry{"All topics", std::nullopt}));
+  for (int k = 0; k < kTopics; ++k) {
+    const std::optional<int> topic = file.Contents[static_cast<std::size_t>(k) + 1].Topic;
+    ASSERT_EQ(topic, kTopics - 1 - k) << "contents line " << k;
+  }
+  ASSERT_EQ(file.Problems.size(), 1u);
+  EXPECT_EQ(file.Problems[0].Line, goneLine);
+  EXPECT_EQ(file.Problems[0].Message, "contents name missing topic 999999");
+  ASSERT_NE(file.Find(kTopics - 1), nullptr);
+  EXPECT_EQ(file.Find(kTopics - 1)->Title, "Title " + std::to_string(kTopics - 1));
 }
 
 TEST(HelpFile, PlainTextSeparatesBlocksAndKeepsLinkTexts) {

@@ -12,9 +12,12 @@ std::string FindHelpFile(const std::string& name, const std::string& programFold
   if (isFile(name) || programFolder.empty()) return name;
   // Lexical only: the program's folder comes resolved from the kernel, so ".." in it
   // means what it says.
-  const std::string installed =
-      (std::filesystem::path(programFolder) / helpFolder / name).lexically_normal().string();
-  return isFile(installed) ? installed : name;
+  const std::filesystem::path folder(programFolder);
+  for (const std::filesystem::path& place : {folder / name, folder / helpFolder / name}) {
+    const std::string path = place.lexically_normal().string();
+    if (isFile(path)) return path;
+  }
+  return name;
 }
 
 std::string LocateHelpFile(const std::string& name, const std::string& programFolder) {

@@ -5,9 +5,11 @@
 // Where the installation puts the help, relative to the program's own folder.
 extern const char* const kInstalledHelpFolder;
 
-// The help file to open: `name` as it stands (the current directory) when it is a file
-// there, else `name` in `helpFolder` taken from `programFolder`, when that is one.
-// When neither is, `name` as it stands, which the caller then finds missing.
+// The help file to open, the first that is a file of:
+//  - `name` as it stands (the current directory);
+//  - `name` in `programFolder`, where the build puts it beside the program;
+//  - `name` in `helpFolder` taken from `programFolder`, the installed help.
+// When none is, `name` as it stands, which the caller then finds missing.
 // `programFolder` is the program's real folder, links resolved (as
 // QCoreApplication::applicationDirPath() gives it); empty when it is not known.
 std::string FindHelpFile(const std::string& name, const std::string& programFolder,

@@ -6,10 +6,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/Guard.h"
 
@@ -30,44 +36,86 @@ QString SpansHtml(const std::vector<HelpSpan>& spans) {
   return html;
 }
 
+// A page's HTML: blocks, and runs of list items between them.
+class PageHtml {
+ public:
+  void Item(const QString& html) { items_.push_back(html); }
+  void Block(const QString& html) {
+    EndList();
+    html_ += html;
+  }
+  QString Done() {
+    EndList();
+    return std::move(html_);
+  }
+
+ private:
+  // Qt lays a list out in time that grows with the square of its items, and a file
+  // may list many thousands. A long run is written as lists of kChunk items, one
+  // right below the other, which looks the same as one list.
+  static constexpr qsizetype kChunk = 32;
+
+  void EndList() {
+    for (qsizetype i = 0; i < items_.size(); i += kChunk) {
+      const bool first = i == 0, last = i + kChunk >= items_.size();
+      html_ += first && last ? QStringLiteral("<ul>")
+               : first      ? QStringLiteral("<ul style=\"margin-bottom:0px\">")
+               : last       ? QStringLiteral("<ul style=\"margin-top:0px\">")
+                            : QStringLiteral("<ul style=\"margin-top:0px;margin-bottom:0px\">");
+      for (qsizetype j = i; j < std::min(i + kChunk, items_.size()); ++j)
+        html_ += QStringLiteral("<li>") + items_[j] + QStringLiteral("</li>");
+      html_ += QStringLiteral("</ul>");
+    }
+    items_.clear();
+  }
+
+  QString html_;
+  QStringList items_;
+};
+
 QString TopicHtml(const HelpTopic& topic) {
-  QString html;
-  bool inList = false;
+  PageHtml page;
   for (const HelpBlock& block : topic.Body) {
-    const bool item = block.Kind == HelpBlockKind::Item;
-    if (item != inList) html += item ? QStringLiteral("<ul>") : QStringLiteral("</ul>");
-    inList = item;
     switch (block.Kind) {
       case HelpBlockKind::Item:
-        html += QStringLiteral("<li>") + SpansHtml(block.Spans) + QStringLiteral("</li>");
+        page.Item(SpansHtml(block.Spans));
         break;
       case HelpBlockKind::Paragraph:
-        html += QStringLiteral("<p>") + SpansHtml(block.Spans) + QStringLiteral("</p>");
+        page.Block(QStringLiteral("<p>") + SpansHtml(block.Spans) + QStringLiteral("</p>"));
         break;
       case HelpBlockKind::Verbatim:
-        html += QStringLiteral("<pre>") + SpansHtml(block.Spans) + QStringLiteral("</pre>");
+        page.Block(QStringLiteral("<pre>") + SpansHtml(block.Spans) + QStringLiteral("</pre>"));
         break;
     }
   }
-  if (inList) html += QStringLiteral("</ul>");
-  return html;
+  return page.Done();
 }
 
+// The problems listed below the contents; a file that is not a help file at all has
+// one on nearly every line, and the first ones are enough to say what is wrong.
+constexpr std::size_t kProblemsListed = 100;
+
 QString ContentsHtml(const HelpFile& file) {
-  QString html;
-  bool inList = false;
+  // One look-up table for the whole list: a file may list many thousands of topics.
+  std::unordered_map<int, const std::string*> titles;
+  titles.reserve(file.Topics.size());
+  for (const HelpTopic& topic : file.Topics) titles.emplace(topic.Number, &topic.Title);
+  PageHtml page;
   for (const HelpContentsEntry& entry : file.Contents) {
-    const bool item = entry.Topic.has_value();
-    if (item != inList) html += item ? QStringLiteral("<ul>") : QStringLiteral("</ul>");
-    inList = item;
-    if (item)
-      html += QStringLiteral("<li>") + TopicLink(*entry.Topic, Escaped(file.Find(*entry.Topic)->Title)) +
-              QStringLiteral("</li>");
+    if (entry.Topic)
+      page.Item(TopicLink(*entry.Topic, Escaped(*titles.at(*entry.Topic))));
     else
-      html += QStringLiteral("<p><b>") + Escaped(entry.Heading) + QStringLiteral("</b></p>");
+      page.Block(QStringLiteral("<p><b>") + Escaped(entry.Heading) + QStringLiteral("</b></p>"));
   }
-  if (inList) html += QStringLiteral("</ul>");
-  return html;
+  if (!file.Problems.empty()) {
+    page.Block(QStringLiteral("<p><b>Problems in this help file</b></p>"));
+    const std::size_t listed = std::min(file.Problems.size(), kProblemsListed);
+    for (std::size_t i = 0; i < listed; ++i)
+      page.Item(QStringLiteral("Line %1: %2").arg(file.Problems[i].Line).arg(Escaped(file.Problems[i].Message)));
+    if (file.Problems.size() > listed)
+      page.Item(QStringLiteral("and %1 more").arg(static_cast<qulonglong>(file.Problems.size() - listed)));
+  }
+  return page.Done();
 }
 
 }  // namespace

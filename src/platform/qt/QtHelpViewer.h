@@ -9,7 +9,9 @@
 // The program's help viewer: one window, made when help is first asked for and
 // reused after. The file is read anew for every request, its name taken as given
 // (a bare name is looked up in the current directory). A file that is missing,
-// unreadable, not a regular file or without a single topic shows nothing.
+// unreadable or not a regular file shows nothing, and so does one that holds neither
+// a topic nor a problem; a damaged file shows what is sound and lists its problems
+// on the contents page.
 class QtHelpViewer : public IHelpViewer {
  public:
   // With an owner, the help window stays above it (an always-on-top main window

@@ -12,34 +12,35 @@
 
 namespace {
 
-TEST(FindHelpFile, CurrentDirectoryFirstThenInstalledFolder) {
+// The places in the order they are tried: the current directory, beside the program
+// (where the build puts the help), the installed help folder.
+TEST(FindHelpFile, CurrentDirectoryThenBesideTheProgramThenInstalledFolder) {
   struct Case {
     const char* name;
     std::string programFolder;
     std::set<std::string> files;  // what counts as a file
     std::string expected;
   };
+  const std::string beside = "/usr/bin/CORVANE.HLP", installed = "/usr/share/corvane/CORVANE.HLP";
   const Case cases[] = {
       {"only in the current directory", "/usr/bin", {"CORVANE.HLP"}, "CORVANE.HLP"},
-      {"in both: the current directory wins",
-       "/usr/bin",
-       {"CORVANE.HLP", "/usr/share/corvane/CORVANE.HLP"},
-       "CORVANE.HLP"},
-      {"only installed", "/usr/bin", {"/usr/share/corvane/CORVANE.HLP"},
-       "/usr/share/corvane/CORVANE.HLP"},
+      {"everywhere: the current directory wins", "/usr/bin", {"CORVANE.HLP", beside, installed}, "CORVANE.HLP"},
+      {"only beside the program", "/usr/bin", {beside}, beside},
+      {"beside the program and installed: beside wins", "/usr/bin", {beside, installed}, beside},
+      {"only installed", "/usr/bin", {installed}, installed},
       {"nowhere: the plain name, which the caller finds missing", "/usr/bin", {}, "CORVANE.HLP"},
       {"installed elsewhere than under /usr", "/opt/corvane/bin",
        {"/opt/corvane/share/corvane/CORVANE.HLP"}, "/opt/corvane/share/corvane/CORVANE.HLP"},
       {"a folder given with a trailing slash", "/opt/corvane/bin/",
-       {"/opt/corvane/share/corvane/CORVANE.HLP"}, "/opt/corvane/share/corvane/CORVANE.HLP"},
+       {"/opt/corvane/bin/CORVANE.HLP", "/opt/corvane/share/corvane/CORVANE.HLP"}, "/opt/corvane/bin/CORVANE.HLP"},
       {"a program in the root folder, whose parent is itself", "/",
        {"/share/corvane/CORVANE.HLP"}, "/share/corvane/CORVANE.HLP"},
       {"a folder that is not UTF-8 keeps its bytes", "/opt/\xff\xfe dir/bin",
        {"/opt/\xff\xfe dir/share/corvane/CORVANE.HLP"},
        "/opt/\xff\xfe dir/share/corvane/CORVANE.HLP"},
-      // Without the program's folder the relative help folder would be read from the
-      // current directory, which is not the installation.
-      {"program folder unknown", "", {"../share/corvane/CORVANE.HLP", "share/corvane/CORVANE.HLP"},
+      // Without the program's folder a relative folder would be read from the current
+      // directory, which is not the installation.
+      {"program folder unknown", "", {"../share/corvane/CORVANE.HLP", "share/corvane/CORVANE.HLP", "/CORVANE.HLP"},
        "CORVANE.HLP"},
   };
   for (const Case& c : cases) {
@@ -52,7 +53,17 @@ TEST(FindHelpFile, CurrentDirectoryFirstThenInstalledFolder) {
     EXPECT_EQ(FindHelpFile("CORVANE.HLP", c.programFolder, "../share/corvane", isFile), c.expected);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), "CORVANE.HLP") << "the current directory is looked at first";
+    if (c.files.count(c.expected) > 0) {
+      EXPECT_EQ(asked.back(), c.expected) << "nothing is looked at after the place found";
+    }
   }
+  // Where nothing is found, every place was tried, in order.
+  std::vector<std::string> asked;
+  FindHelpFile("CORVANE.HLP", "/usr/bin", "../share/corvane", [&](const std::string& path) {
+    asked.push_back(path);
+    return false;
+  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"CORVANE.HLP", beside, installed}));
 }
 
 // An installation laid out in a temporary folder: the program's folder, the help
@@ -105,6 +116,35 @@ TEST_F(LocateHelpFileTest, OnlyARegularFileInTheCurrentDirectoryCounts) {
       EXPECT_NE(found, "CORVANE.HLP");
       EXPECT_EQ(ReadFileBytes(found), "@topic 1 Installed\n");
     }
+  }
+}
+
+// The build's layout: the help copied beside the program, started from elsewhere.
+TEST_F(LocateHelpFileTest, BesideTheProgramBeforeTheInstalledHelp) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool besideWins;
+  };
+  const Case cases[] = {
+      {"nothing beside the program", [](const std::string&) {}, false},
+      {"a file", [](const std::string& p) { WriteFileBytes(p, "@topic 1 Built\n"); }, true},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+      {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, false},
+  };
+  ScopedCurrentDir in(work);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string beside = programFolder + "/CORVANE.HLP";
+    c.make(beside);
+    const std::string found = LocateHelpFile("CORVANE.HLP", programFolder);
+    if (c.besideWins) {
+      EXPECT_EQ(found, beside);
+    } else {
+      ASSERT_NE(found, beside);
+      EXPECT_EQ(ReadFileBytes(found), "@topic 1 Installed\n");
+    }
+    std::filesystem::remove(beside);
   }
 }
 

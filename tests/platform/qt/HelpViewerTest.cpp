@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -155,13 +157,8 @@ TEST_F(HelpViewerTest, NothingToShowOpensNoWindowAndSaysNothing) {
   const Case cases[] = {
       {"missing", [](const std::string&) {}},
       {"empty", [](const std::string& p) { WriteFileBytes(p, ""); }},
-      {"no topic in it", [](const std::string& p) { WriteFileBytes(p, "just some text\n@note\n"); }},
+      {"comments only", [](const std::string& p) { WriteFileBytes(p, "# a help file\n\n# to come\n"); }},
       {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
-      {"far too large", [](const std::string& p) {
-         std::string padding;
-         while (padding.size() <= 4 * 1024 * 1024) padding += "# padding\n";
-         WriteFileBytes(p, "@topic 1 One\ntext\n" + padding);
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +171,88 @@ TEST_F(HelpViewerTest, NothingToShowOpensNoWindowAndSaysNothing) {
     EXPECT_EQ(fresh.Window(), nullptr);
   }
   EXPECT_TRUE(boxes.empty());
+}
+
+// A damaged file says what is wrong with it below its contents, also when nothing of
+// it can be shown and when it is too large to be read whole.
+TEST_F(HelpViewerTest, ContentsPageListsTheFileProblems) {
+  std::string tooLarge = "@topic 1 One\ntext\n";
+  while (tooLarge.size() <= 4 * 1024 * 1024) tooLarge += "# padding\n";
+  // The line that crosses 4 MiB, the first not read.
+  const int firstUnread = static_cast<int>(std::count(tooLarge.begin(), tooLarge.begin() + 4 * 1024 * 1024, '\n')) + 1;
+  std::string junk;
+  for (int i = 0; i < 250; ++i) junk += "junk\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> listed;  // in this order, after the contents
+    const char* notListed;
+  };
+  const Case cases[] = {
+      {"damaged", Fixture("damaged-crlf.hlp"),
+       {"Two", "Problems in this help file", "Line 1: text outside a topic", "Line 4: link to missing topic 99",
+        "Line 13: \"[[\" without \"]]\""},
+       nullptr},
+      {"no topic in it", "just some text\n@note\n",
+       {"Problems in this help file", "Line 1: text outside a topic",
+        "Line 2: unknown line \"@note\"; skipped up to the next \"@\" line"},
+       nullptr},
+      {"far too large", tooLarge + "@topic 2 Unread\n",
+       {"One", "Problems in this help file",
+        "Line " + std::to_string(firstUnread) + ": the file is larger than 4 MiB; skipped from here on"},
+       "Unread"},
+      {"a problem on nearly every line: the first hundred listed", junk,
+       {"Line 1: text outside a topic", "Line 100: text outside a topic", "and 150 more"}, "Line 101:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install(c.bytes);
+    viewer.ShowContents("CORVANE.HLP");
+    ASSERT_NE(viewer.Window(), nullptr);
+    EXPECT_EQ(Title(), "Contents");
+    const std::string page = Page();
+    std::size_t at = 0;
+    for (const std::string& line : c.listed) {
+      at = page.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << " in\n" << page;
+    }
+    if (c.notListed != nullptr) {
+      EXPECT_EQ(page.find(c.notListed), std::string::npos) << page;
+    }
+  }
+  // What is sound in the too-large file is there to read.
+  Install(tooLarge);
+  viewer.ShowTopic("CORVANE.HLP", 1);
+  EXPECT_EQ(Title(), "One");
+  EXPECT_EQ(Page(), "text");
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Contents of tens of thousands of topics: each line under its own topic's title, in
+// the order of the file's contents block.
+TEST_F(HelpViewerTest, LargeContentsListEveryTopicUnderItsTitle) {
+  constexpr int kTopics = 20000;
+  std::string text = "@contents\n";
+  for (int i = kTopics - 1; i >= 0; --i) text += std::to_string(i * 7) + "\n";
+  for (int i = 0; i < kTopics; ++i) text += "@topic " + std::to_string(i * 7) + " T" + std::to_string(i) + "\n";
+  Install(text);
+  viewer.ShowContents("CORVANE.HLP");
+  ASSERT_NE(viewer.Window(), nullptr);
+  std::string expected;
+  for (int i = kTopics - 1; i >= 0; --i) expected += "T" + std::to_string(i) + (i > 0 ? "\n" : "");
+  EXPECT_EQ(Page(), expected);
+  // One list to the eye: every line the same distance below the one before.
+  QTextDocument* doc = viewer.Window()->txtPage->document();
+  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  const qreal step = layout->blockBoundingRect(doc->findBlockByNumber(1)).top() -
+                     layout->blockBoundingRect(doc->findBlockByNumber(0)).top();
+  EXPECT_GT(step, 0);
+  for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+    const qreal gap = layout->blockBoundingRect(block).top() - layout->blockBoundingRect(block.previous()).top();
+    ASSERT_EQ(gap, step) << "line " << block.blockNumber();
+  }
+  ASSERT_TRUE(ClickLink(*viewer.Window(), 7 * (kTopics - 1)));
+  EXPECT_EQ(Title(), "T" + std::to_string(kTopics - 1));
 }
 
 TEST_F(HelpViewerTest, FifoOfThatNameIsNotOpened) {

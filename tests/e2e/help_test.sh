@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The help as a user meets it: found beside the program from a folder without one
+# (the build's layout, as scripts/run.sh starts it), and a help file swapped for a
+# FIFO after the start, which must neither hold the window nor keep a signal from
+# ending the program.
+set -u
+source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
+beside="$(dirname "$corvane")/CORVANE.HLP"
+[ -f "$beside" ] || e2e_skip "no CORVANE.HLP beside $corvane (the build puts it there)"
+e2e_start_x
+
+help_window() { xdotool search --onlyvisible --name '^Corvane Help$'; }
+popups() { xdotool search --onlyvisible --class corvane 2>/dev/null | wc -l; }
+more_popups_than() { [ "$(popups)" -gt "$1" ]; }
+# Help > Contents from the keyboard: Alt+H opens the menu, C takes its first item.
+help_contents() {
+  local shown
+  xdotool windowactivate --sync "$1"
+  shown=$(popups)
+  xdotool key alt+h
+  e2e_wait_for 10 more_popups_than "$shown" || e2e_fail "$2: Alt+H opened no menu"
+  xdotool key c
+}
+start_in() {
+  (cd "$1" && exec "$corvane") >"$E2E_TMP/corvane-$2.log" 2>&1 &
+  pid=$!
+  E2E_PIDS+=($pid)
+  e2e_wait_for 10 xdotool search --onlyvisible --name '^Corvane v' || e2e_fail "$2: no window"
+  window=$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)
+}
+end_with_sigterm() {
+  kill -TERM "$pid"
+  e2e_expect_end "$pid" 5 "$1: SIGTERM"
+  [ "$E2E_RC" -eq 0 ] || e2e_fail "$1: exit code $E2E_RC"
+}
+
+echo "no help in the current folder: the one beside the program opens"
+work="$E2E_TMP/empty"
+mkdir -p "$work"
+start_in "$work" beside
+help_contents "$window" beside
+e2e_wait_for 10 help_window || e2e_fail "beside: Help > Contents opened no help window"
+end_with_sigterm beside
+[ ! -e "$work/CORVANE.HLP" ] || e2e_fail "beside: a help file appeared in the current folder"
+
+echo "the help file swapped for a FIFO after the start"
+work="$E2E_TMP/fifo"
+mkdir -p "$work"
+cp "$beside" "$work/CORVANE.HLP"
+start_in "$work" fifo
+mkfifo "$work/swap.tmp"
+mv -f "$work/swap.tmp" "$work/CORVANE.HLP"
+help_contents "$window" fifo
+# The window still serves: its menu opens and closes again.
+xdotool key Escape
+help_contents "$window" "fifo, again"
+xdotool key Escape
+if help_window >/dev/null 2>&1; then e2e_fail "fifo: a help window opened on a FIFO"; fi
+end_with_sigterm fifo
+echo PASS
