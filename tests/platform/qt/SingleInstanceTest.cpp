@@ -102,6 +102,8 @@ class SingleInstanceTest : public ::testing::Test {
   std::string SocketPath() const {
     return runtime_.File("TfrmMainCorvane-" + std::to_string(::geteuid()));
   }
+  // Beside the socket; it outlives every instance.
+  std::string LockName() const { return "TfrmMainCorvane-" + std::to_string(::geteuid()) + ".lock"; }
   const TempDir& Runtime() const { return runtime_; }
   const TempDir& Temp() const { return temp_; }
 
@@ -135,7 +137,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirstOverAUserOnlySocket) {
     EXPECT_FALSE(second.Listen());
     EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
   }
-  EXPECT_EQ(ListFolder(Runtime().Path()), "");
+  EXPECT_EQ(ListFolder(Runtime().Path()), LockName());
 }
 
 TEST_F(SingleInstanceTest, StaleSocketOfOursIsReplaced) {
@@ -398,7 +400,7 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheSocketFileEndWithTheInstance) {
   first.reset();
   EXPECT_TRUE(ClosedByPeer(idle));
   ::close(idle);
-  EXPECT_EQ(ListFolder(Runtime().Path()), "");
+  EXPECT_EQ(ListFolder(Runtime().Path()), LockName());
 }
 
 TEST_F(SingleInstanceTest, SocketPutAtItsPathSinceIsNotRemoved) {
