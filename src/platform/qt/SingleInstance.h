@@ -26,10 +26,10 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // True when a running instance of this user answered and took the request to come forward.
+  // When none did, other starts wait (two seconds at most) until Listen() or this object's end.
   bool HandOverToRunning();
   // Starts listening when nobody answers, after removing a socket of ours that a dead
   // instance left. False when a running instance answers or the socket can't be used.
-  // Lets other starts go on looking.
   bool Listen();
   // Runs on every valid request from a later start of the same user.
   std::function<void()> OnBringForward;
@@ -55,8 +55,8 @@ class SingleInstance {
   int running_ = -1;  // connection to the running instance that answered
   int lock_ = -1;     // the lock file, while held
   int listener_ = -1;
-  int serving_ = 0;       // connections being served
-  bool paused_ = false;   // accepting waits for descriptors
+  int serving_ = 0;      // connections being served
+  bool paused_ = false;  // accepting waits for descriptors
   // The socket file as bind() made it, so that only that one is removed at the end.
   struct stat bound_ {};
   std::unique_ptr<QSocketNotifier> listening_;

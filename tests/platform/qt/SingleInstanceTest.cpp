@@ -132,7 +132,9 @@ class SingleInstanceTest : public ::testing::Test {
     return runtime_.File("TfrmMainCorvane-" + std::to_string(::geteuid()));
   }
   // Beside the socket; it outlives every instance.
-  std::string LockName() const { return "TfrmMainCorvane-" + std::to_string(::geteuid()) + ".lock"; }
+  std::string LockName() const {
+    return "TfrmMainCorvane-" + std::to_string(::geteuid()) + ".lock";
+  }
   const TempDir& Runtime() const { return runtime_; }
   const TempDir& Temp() const { return temp_; }
 
