@@ -17,6 +17,7 @@ is_hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
 "$corvane" 2>"$E2E_TMP/first.log" &
 first=$!
+E2E_PIDS+=($first)
 e2e_wait_for 20 window_of $first || e2e_fail "the first instance never showed its window"
 wid=$(window_of $first)
 xdotool windowminimize "$wid"
@@ -37,6 +38,7 @@ wait $first 2>/dev/null
 ls "$XDG_RUNTIME_DIR"/TfrmMainCorvane-* >/dev/null 2>&1 || e2e_fail "expected the killed instance's socket to remain"
 "$corvane" 2>"$E2E_TMP/second.log" &
 second=$!
+E2E_PIDS+=($second)
 e2e_wait_for 20 window_of $second || e2e_fail "a new start after a killed instance showed no window"
 timeout 20 "$corvane"
 rc=$?
@@ -71,6 +73,7 @@ E2E_PIDS+=($!)
 e2e_wait_for 10 test -S "$theirs" || e2e_fail "the other user's listener did not start"
 env -u XDG_RUNTIME_DIR TMPDIR="$shared" "$corvane" 2>"$E2E_TMP/third.log" &
 third=$!
+E2E_PIDS+=($third)
 e2e_wait_for 20 window_of $third || e2e_fail "no window: the start handed over to another user"
 timeout 20 env -u XDG_RUNTIME_DIR TMPDIR="$shared" "$corvane"
 rc=$?

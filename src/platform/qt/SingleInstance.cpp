@@ -1,5 +1,8 @@
 #include "platform/qt/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,12 +11,15 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/qt/Guard.h"
@@ -25,9 +31,19 @@ namespace {
 // send its request before it is dropped, so that idle connections can't pile up.
 constexpr int kKnockTimeoutMs = 1000;
 constexpr int kRequestTimeoutMs = 2000;
-// How long accepting pauses when the process is out of descriptors, rather than
+// How long accepting pauses when the process is short of descriptors, rather than
 // spinning on a connection it cannot take yet.
 constexpr int kAcceptPauseMs = 200;
+// How long a start waits for another start to finish its look at the socket (which may
+// itself wait kKnockTimeoutMs on a busy instance) and its bind.
+constexpr std::chrono::milliseconds kLockWait{2 * kKnockTimeoutMs};
+// Later starts served at once. Each sends its one line at once, so a handful is plenty;
+// the rest wait in the kernel's queue, where they cost this process nothing.
+constexpr int kMaxClients = 4;
+// Descriptors left to the rest of the program (the display, the buses, the settings
+// file, the memory figures): a connection is taken only while more than this many are
+// free, or a quarter of the limit when that is less.
+constexpr rlim_t kDescriptorReserve = 64;
 
 constexpr std::string_view kRequest = SingleInstance::Request;
 
@@ -53,13 +69,26 @@ std::string UserText(std::optional<uid_t> uid) {
   return uid ? "user " + std::to_string(*uid) : std::string("an unknown user");
 }
 
+// Descriptors are handed out lowest first, so every one below the lowest free one is
+// taken; at most the limit minus that number remain.
+bool DescriptorsToSpare(int anyFd) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  const int lowest = ::fcntl(anyFd, F_DUPFD_CLOEXEC, 0);
+  if (lowest < 0) return false;
+  ::close(lowest);
+  const rlim_t reserve = std::min(kDescriptorReserve, limit.rlim_cur / 4);
+  return static_cast<rlim_t>(lowest) + reserve < limit.rlim_cur;
+}
+
 // One connection of a later start, owned by its parent. It waits for the one fixed
 // request, which may come in pieces, and goes away after one line, at the end of the
 // stream, on an error, on more bytes than the request or when it has waited too long.
+// onDone runs when it stops serving, but not when its parent deletes it.
 class Client : public QObject {
  public:
-  Client(int fd, QObject* parent, std::function<void()> onRequest)
-      : QObject(parent), fd_(fd), onRequest_(std::move(onRequest)) {
+  Client(int fd, QObject* parent, std::function<void()> onRequest, std::function<void()> onDone)
+      : QObject(parent), fd_(fd), onRequest_(std::move(onRequest)), onDone_(std::move(onDone)) {
     notifier_.setSocket(fd_);
     notifier_.setEnabled(true);
     QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
@@ -104,13 +133,16 @@ class Client : public QObject {
 
   // Not deleted at once: this may run inside its own notifier's signal.
   void Finish() {
+    if (fd_ < 0) return;
     Close();
+    onDone_();
     deleteLater();
   }
 
   int fd_;
   std::string line_;
   std::function<void()> onRequest_;
+  std::function<void()> onDone_;
   QSocketNotifier notifier_{QSocketNotifier::Read};
   QTimer timer_;
 };
@@ -122,10 +154,11 @@ SingleInstance::SingleInstance() : uid_(::geteuid()) {
   if (folder.path.empty())
     problem_ = "no private folder for its socket: " + folder.problem;
   else
-    path_ = folder.path + "/TfrmMainCorvane-" + std::to_string(uid_);
+    path_ = folder.path + "/" + SocketFileName(uid_);
 }
 
 SingleInstance::~SingleInstance() {
+  ReleaseLock();
   if (running_ >= 0) ::close(running_);
   clients_.reset();
   if (listener_ < 0) return;
@@ -147,9 +180,53 @@ SingleInstance::Found SingleInstance::Refuse(const std::string& why) {
   return Found::Unusable;
 }
 
-// Looks at the socket's path and knocks; keeps the connection to an instance that answers.
 SingleInstance::Found SingleInstance::Look() {
   if (!problem_.empty()) return Refuse(problem_);
+  if (const std::string why = TakeLock(); !why.empty()) return Refuse(why);
+  const Found found = Knock();
+  // Only a start that goes on to listen keeps the others waiting.
+  if (found != Found::Nothing && found != Found::Stale) ReleaseLock();
+  return found;
+}
+
+// Two starts that both found a dead instance's socket would otherwise both remove it and
+// bind, the second removing the first one's fresh socket; and a start could take a
+// socket that is bound but not yet listening for a dead one. Binding under a temporary
+// name and linking it into place would only guard the bind, not the removal. The lock
+// file stays: removing it would let a start that already opened it lock a file that
+// nobody else sees any more. A killed holder's lock goes with it.
+std::string SingleInstance::TakeLock() {
+  const std::string path = path_ + ".lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                        S_IRUSR | S_IWUSR);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != uid_) {
+    ::close(fd);
+    return path + " is not a plain file of this user; it is left alone";
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      return error == EWOULDBLOCK ? "another start holds " + path + " too long"
+                                  : path + ": " + std::strerror(error);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  lock_ = fd;
+  return "";
+}
+
+void SingleInstance::ReleaseLock() {
+  if (lock_ < 0) return;
+  ::close(lock_);  // the only descriptor of that open file: the lock goes with it
+  lock_ = -1;
+}
+
+// Looks at the socket's path and knocks; keeps the connection to an instance that answers.
+SingleInstance::Found SingleInstance::Knock() {
   sockaddr_un address;
   if (!FillAddress(path_, address)) return Refuse(path_ + " is too long for a socket");
   struct stat info {};
@@ -204,6 +281,12 @@ bool SingleInstance::HandOverToRunning() {
 bool SingleInstance::Listen() {
   if (found_ == Found::NotLooked) found_ = Look();
   if (found_ != Found::Nothing && found_ != Found::Stale) return false;
+  const bool listening = BindAndListen();
+  ReleaseLock();
+  return listening;
+}
+
+bool SingleInstance::BindAndListen() {
   // Nobody answers on this socket of ours, in a folder only we can change: a dead
   // instance left it.
   if (found_ == Found::Stale && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
@@ -238,23 +321,42 @@ bool SingleInstance::Listen() {
 }
 
 void SingleInstance::AcceptAll() {
-  for (;;) {
+  while (serving_ < kMaxClients) {
+    if (!DescriptorsToSpare(listener_)) return PauseAccepting();
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-      // Out of descriptors or memory: the connection stays queued; try again shortly.
-      QSocketNotifier* listening = listening_.get();
-      listening->setEnabled(false);
-      QTimer::singleShot(kAcceptPauseMs, listening, [listening] { listening->setEnabled(true); });
-      return;
+      // Out of descriptors or memory: the connection stays queued.
+      return PauseAccepting();
     }
     if (PeerUid(fd) != uid_) {
       ::close(fd);
       continue;
     }
-    new Client(fd, clients_.get(), [this] {
-      if (OnBringForward) Guarded(OnBringForward);
-    });
+    ++serving_;
+    new Client(
+        fd, clients_.get(),
+        [this] {
+          if (OnBringForward) Guarded(OnBringForward);
+        },
+        [this] {
+          --serving_;
+          WatchListener();
+        });
   }
+  WatchListener();
 }
+
+// Leaves the waiting connections queued and tries again shortly.
+void SingleInstance::PauseAccepting() {
+  paused_ = true;
+  WatchListener();
+  QTimer::singleShot(kAcceptPauseMs, listening_.get(), [this] {
+    paused_ = false;
+    WatchListener();
+  });
+}
+
+// The listening socket is watched only while another connection may be taken.
+void SingleInstance::WatchListener() { listening_->setEnabled(!paused_ && serving_ < kMaxClients); }

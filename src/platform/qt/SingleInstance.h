@@ -14,7 +14,10 @@ class QSocketNotifier;
 // this user can change (SocketFolder.h). A second start hands over to the first.
 // Either side trusts the other only when it runs as the same user. Whatever else is
 // at the socket's path is left alone: the start says so on standard error and runs
-// without single instance.
+// without single instance. From its look at the socket to the end of Listen(), a start
+// holds a lock file beside the socket, so that two starts never both take a stale
+// socket's place. A running instance serves a few later starts at a time and never
+// takes the descriptors the rest of the program needs.
 class SingleInstance {
  public:
   SingleInstance();
@@ -23,6 +26,7 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   // True when a running instance of this user answered and took the request to come forward.
+  // When none did, other starts wait (two seconds at most) until Listen() or this object's end.
   bool HandOverToRunning();
   // Starts listening when nobody answers, after removing a socket of ours that a dead
   // instance left. False when a running instance answers or the socket can't be used.
@@ -35,15 +39,24 @@ class SingleInstance {
  private:
   enum class Found { NotLooked, Nothing, Stale, Running, Unusable };
   Found Look();
+  Found Knock();
   Found Refuse(const std::string& why);
+  std::string TakeLock();
+  void ReleaseLock();
+  bool BindAndListen();
   void AcceptAll();
+  void PauseAccepting();
+  void WatchListener();
 
   uid_t uid_;
   std::string path_;
   std::string problem_;
   Found found_ = Found::NotLooked;
   int running_ = -1;  // connection to the running instance that answered
+  int lock_ = -1;     // the lock file, while held
   int listener_ = -1;
+  int serving_ = 0;      // connections being served
+  bool paused_ = false;  // accepting waits for descriptors
   // The socket file as bind() made it, so that only that one is removed at the end.
   struct stat bound_ {};
   std::unique_ptr<QSocketNotifier> listening_;

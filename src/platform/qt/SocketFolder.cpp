@@ -1,6 +1,9 @@
 #include "platform/qt/SocketFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,10 +24,21 @@ std::string Octal(mode_t mode) {
   return text;
 }
 
+// A socket's path has to fit in a socket address, with its closing zero.
+bool RoomForSocket(const std::string& folder, uid_t uid) {
+  return folder.size() + 1 + SocketFileName(uid).size() < sizeof(sockaddr_un{}.sun_path);
+}
+
+// By the effective user, as bind() will be; a read-only file system counts too.
+bool Writable(const std::string& folder) {
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool IsPrivateRuntimeFolder(const std::string& path, uid_t uid) {
   struct stat info {};
   return !path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_uid == uid && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+         info.st_uid == uid && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && Writable(path) &&
+         RoomForSocket(path, uid);
 }
 
 // Another user who may rename entries in the parent could swap our folder for theirs.
@@ -47,6 +61,7 @@ std::string OwnFolderProblem(const std::string& path, uid_t uid) {
   if (info.st_uid != uid) return path + " belongs to user " + std::to_string(info.st_uid);
   if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     return path + " is open to other users (mode " + Octal(info.st_mode) + ")";
+  if (!Writable(path)) return path + ": " + std::strerror(errno);
   return "";
 }
 
@@ -62,9 +77,12 @@ SocketFolder ChooseSocketFolder(uid_t uid) {
   if (!problem.empty()) return {"", problem};
   if (parent.back() != '/') parent += '/';
   const std::string own = parent + "corvane-" + std::to_string(uid);
+  if (!RoomForSocket(own, uid)) return {"", own + " is too long a path for a socket"};
   if (::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST)
     return {"", own + ": " + std::strerror(errno)};
   problem = OwnFolderProblem(own, uid);
   if (!problem.empty()) return {"", problem};
   return {own, ""};
 }
+
+std::string SocketFileName(uid_t uid) { return "TfrmMainCorvane-" + std::to_string(uid); }

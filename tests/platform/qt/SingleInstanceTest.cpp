@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/SingleInstance.h"
@@ -89,6 +92,32 @@ std::string Received(int listener) {
 
 bool IsRoot() { return ::geteuid() == 0; }
 
+// This process's open descriptors, not counting the one that lists them.
+int OpenDescriptors() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n - 1;
+}
+
+// How many of this process's descriptors are open on the file at path.
+int DescriptorsOpenOn(const std::string& path) {
+  int n = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    if (std::filesystem::read_symlink(entry.path(), error) == path) ++n;
+  return n;
+}
+
+// Binds a socket at path and closes it, as an instance killed with SIGKILL leaves it.
+void LeaveStaleSocket(const std::string& path) {
+  const int dead = NewSocket();
+  ASSERT_EQ(Bind(dead, path), 0);
+  ::close(dead);
+}
+
 // What a start said on standard error: one line that names what it left alone.
 void ExpectOneLineNaming(const std::string& said, const std::string& what) {
   EXPECT_NE(said.find(what), std::string::npos) << said;
@@ -101,6 +130,10 @@ class SingleInstanceTest : public ::testing::Test {
  protected:
   std::string SocketPath() const {
     return runtime_.File("TfrmMainCorvane-" + std::to_string(::geteuid()));
+  }
+  // Beside the socket; it outlives every instance.
+  std::string LockName() const {
+    return "TfrmMainCorvane-" + std::to_string(::geteuid()) + ".lock";
   }
   const TempDir& Runtime() const { return runtime_; }
   const TempDir& Temp() const { return temp_; }
@@ -135,13 +168,11 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirstOverAUserOnlySocket) {
     EXPECT_FALSE(second.Listen());
     EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
   }
-  EXPECT_EQ(ListFolder(Runtime().Path()), "");
+  EXPECT_EQ(ListFolder(Runtime().Path()), LockName());
 }
 
 TEST_F(SingleInstanceTest, StaleSocketOfOursIsReplaced) {
-  const int dead = NewSocket();
-  ASSERT_EQ(Bind(dead, SocketPath()), 0);
-  ::close(dead);
+  LeaveStaleSocket(SocketPath());
 
   SingleInstance first;
   first.OnBringForward = [this] { ++requests; };
@@ -218,6 +249,114 @@ TEST_F(SingleInstanceTest, NonSocketAtThePathIsLeftAloneAndReported) {
     std::filesystem::remove_all(SocketPath());
   }
   EXPECT_EQ(requests, 0);
+}
+
+// Another start is between its look and its listen(): its socket is bound but does not
+// answer yet, and it holds the lock beside it. A start meanwhile waits for it instead of
+// taking that socket for a dead instance's, and then hands over to it.
+TEST_F(SingleInstanceTest, StartWaitsForAnotherThatIsAboutToListen) {
+  const std::string lockPath = Runtime().File(LockName());
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const int listener = NewSocket();
+  ASSERT_EQ(Bind(listener, SocketPath()), 0);
+
+  std::atomic<int> handedOver = -1;
+  std::thread later([&] {
+    SingleInstance instance;
+    handedOver = instance.HandOverToRunning() ? 1 : 0;
+  });
+  // Until it has the lock file open too, or is done without it.
+  const bool waited =
+      WaitUntil([&] { return DescriptorsOpenOn(lockPath) == 2 || handedOver >= 0; });
+  EXPECT_EQ(::listen(listener, 4), 0);
+  ::close(lock);
+  later.join();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(handedOver, 1);
+  EXPECT_EQ(Received(listener), SingleInstance::Request);
+  ::close(listener);
+}
+
+// A start that stopped halfway holds the lock longer than anyone waits: the next start
+// says so and runs alone, and the socket stays as it is.
+TEST_F(SingleInstanceTest, LockHeldTooLongIsReportedAndTheSocketLeftAlone) {
+  LeaveStaleSocket(SocketPath());
+  struct stat before {};
+  ASSERT_EQ(::lstat(SocketPath().c_str(), &before), 0);
+  const std::string lockPath = Runtime().File(LockName());
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+  testing::internal::CaptureStderr();
+  {
+    SingleInstance instance;
+    EXPECT_FALSE(instance.HandOverToRunning());
+    EXPECT_FALSE(instance.Listen());
+  }
+  ExpectOneLineNaming(testing::internal::GetCapturedStderr(), lockPath);
+  struct stat after {};
+  ASSERT_EQ(::lstat(SocketPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  ::close(lock);
+}
+
+// Only a plain file of ours is locked; whatever else has its name is left as it is.
+TEST_F(SingleInstanceTest, LockPathThatIsNoPlainFileIsLeftAlone) {
+  const NonSocketCase cases[] = {
+      {"a folder",
+       [](const std::string& path, const TempDir&) {
+         EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+         WriteFileBytes(path + "/inside", "kept");
+         return -1;
+       },
+       [](const std::string& path) { EXPECT_EQ(ReadFileBytes(path + "/inside"), "kept"); }},
+      {"a link to a file elsewhere",
+       [](const std::string& path, const TempDir& dir) {
+         WriteFileBytes(dir.File("elsewhere"), "kept");
+         EXPECT_EQ(::symlink(dir.File("elsewhere").c_str(), path.c_str()), 0);
+         return -1;
+       },
+       [](const std::string& path) {
+         struct stat info {};
+         ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+         EXPECT_TRUE(S_ISLNK(info.st_mode));
+         EXPECT_EQ(ReadFileBytes(path), "kept");
+       }},
+  };
+  LeaveStaleSocket(SocketPath());
+  const std::string lockPath = Runtime().File(LockName());
+  for (const NonSocketCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir other;
+    c.make(lockPath, other);
+    testing::internal::CaptureStderr();
+    {
+      SingleInstance instance;
+      EXPECT_FALSE(instance.HandOverToRunning());
+      EXPECT_FALSE(instance.Listen());
+    }
+    ExpectOneLineNaming(testing::internal::GetCapturedStderr(), lockPath);
+    c.unchanged(lockPath);
+    std::filesystem::remove_all(lockPath);
+  }
+}
+
+// A runtime folder whose path leaves no room for the socket's name in a socket address.
+TEST_F(SingleInstanceTest, RuntimeFolderTooLongForTheSocketGivesWayToTheOwnFolder) {
+  const std::string runtime = Runtime().File(std::string(100, 'r'));
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  ScopedEnv xdg("XDG_RUNTIME_DIR", runtime);
+  auto first = Listening();
+  SingleInstance second;
+  EXPECT_TRUE(second.HandOverToRunning());
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  const std::string uid = std::to_string(::geteuid());
+  struct stat info {};
+  ASSERT_EQ(::lstat(Temp().File("corvane-" + uid + "/TfrmMainCorvane-" + uid).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
 }
 
 TEST_F(SingleInstanceTest, WithoutAPrivateFolderItSaysSoAndRunsAlone) {
@@ -390,6 +529,74 @@ TEST_F(SingleInstanceTest, ConnectionWaitingForADescriptorIsServedLater) {
   ::close(client);
 }
 
+// A flood of connections that send nothing is served a handful at a time; the rest wait
+// in the kernel's queue. A start that comes meanwhile is served once the flood is over.
+TEST_F(SingleInstanceTest, FloodIsServedAFewAtATimeAndALaterStartAfterIt) {
+  constexpr int kFlood = 24;
+  auto first = Listening();
+  Settle();
+  const int before = OpenDescriptors();
+  std::vector<int> flood;
+  for (int i = 0; i < kFlood; ++i) {
+    const int fd = Connect(SocketPath());
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  Settle();
+  const int taken = OpenDescriptors() - before - kFlood;
+  EXPECT_GE(taken, 1) << "no connection of the flood was taken at all";
+  EXPECT_LE(taken, 8) << "the server holds that many connections at once";
+
+  SingleInstance second;
+  EXPECT_TRUE(second.HandOverToRunning());
+  for (int fd : flood) ::close(fd);
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+}
+
+// Short of descriptors, the server takes none of the last few, which the rest of the
+// program needs: connections wait in the queue until descriptors are free again.
+TEST_F(SingleInstanceTest, LeavesTheLastDescriptorsToTheRestOfTheProgram) {
+  constexpr int kLimit = 256;
+  constexpr int kLeft = 16;
+  auto first = Listening();
+  const int asking = Connect(SocketPath());
+  ASSERT_GE(asking, 0);
+  ASSERT_TRUE(SendAll(asking, SingleInstance::Request));
+  std::vector<int> idle;
+  for (int i = 0; i < 2 * kLeft; ++i) {
+    const int fd = Connect(SocketPath());
+    ASSERT_GE(fd, 0);
+    idle.push_back(fd);
+  }
+  ASSERT_LT(idle.back(), kLimit / 2) << "this process has too many descriptors open already";
+
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit tight = old;
+  tight.rlim_cur = kLimit;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  // Every descriptor taken but the top kLeft.
+  std::vector<int> fillers;
+  for (int fd; (fd = ::dup(asking)) >= 0;) fillers.push_back(fd);
+  ASSERT_GT(fillers.size(), static_cast<std::size_t>(kLeft));
+  for (int i = 0; i < kLeft; ++i) {
+    ::close(fillers.back());
+    fillers.pop_back();
+  }
+  Settle();
+  EXPECT_EQ(requests, 0);
+  std::vector<int> spare;
+  for (int fd; (fd = ::dup(asking)) >= 0;) spare.push_back(fd);
+  EXPECT_EQ(spare.size(), static_cast<std::size_t>(kLeft)) << "the server took descriptors";
+  for (int fd : spare) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+  for (int fd : fillers) ::close(fd);
+
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  for (int fd : idle) ::close(fd);
+  ::close(asking);
+}
+
 TEST_F(SingleInstanceTest, ConnectionsAndTheSocketFileEndWithTheInstance) {
   auto first = Listening();
   const int idle = Connect(SocketPath());
@@ -398,7 +605,7 @@ TEST_F(SingleInstanceTest, ConnectionsAndTheSocketFileEndWithTheInstance) {
   first.reset();
   EXPECT_TRUE(ClosedByPeer(idle));
   ::close(idle);
-  EXPECT_EQ(ListFolder(Runtime().Path()), "");
+  EXPECT_EQ(ListFolder(Runtime().Path()), LockName());
 }
 
 TEST_F(SingleInstanceTest, SocketPutAtItsPathSinceIsNotRemoved) {

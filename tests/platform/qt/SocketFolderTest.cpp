@@ -8,6 +8,7 @@
 
 #include "platform/qt/SocketFolder.h"
 #include "support/TempFiles.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ void MakeFolder(const std::string& path, mode_t mode) {
 }
 
 std::string OwnName() { return "corvane-" + std::to_string(::geteuid()); }
+
+// The longest socket path that fits a socket address with its closing zero.
+constexpr std::size_t kLongestSocketPath = 107;
+
+// A private folder in base whose path, with the socket's name, is exactly length long.
+std::string FolderForSocketPathOf(const std::string& base, std::size_t length) {
+  const std::size_t name = 1 + ("TfrmMainCorvane-" + std::to_string(::geteuid())).size();
+  const std::string path = base + "/" + std::string(length - name - base.size() - 1, 'r');
+  MakeFolder(path, 0700);
+  return path;
+}
 
 // Each case makes its XDG_RUNTIME_DIR (or leaves it unset) inside base and says whether
 // the socket goes there or into the folder of our own under TMPDIR.
@@ -91,6 +103,12 @@ TEST(SocketFolder, RuntimeFolderOnlyWhenNoOtherUserCanChangeIt) {
          return base + "/run";
        },
        false, true},
+      {"private, the socket's path just fits",
+       [](const std::string& base) { return FolderForSocketPathOf(base, kLongestSocketPath); },
+       true},
+      {"private, the socket's path one byte too long",
+       [](const std::string& base) { return FolderForSocketPathOf(base, kLongestSocketPath + 1); },
+       false},
   };
   for (const RuntimeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,6 +200,63 @@ TEST(SocketFolder, TmpdirOfAnotherUserIsNotUsed) {
   const SocketFolder folder = ChooseSocketFolder(::geteuid());
   EXPECT_EQ(folder.path, "");
   EXPECT_NE(folder.problem.find(tmp), std::string::npos) << folder.problem;
+}
+
+// A runtime folder the user cannot write to, and then the folder under TMPDIR too. Root
+// may write to any folder, so as root the cases run as the user "nobody".
+struct ReadOnlyCase {
+  const char* name;
+  bool ownReadOnly;
+};
+
+TEST(SocketFolder, FolderTheUserCannotWriteToIsNotUsed) {
+  const ReadOnlyCase cases[] = {{"runtime folder read-only: the own folder", false},
+                                {"both read-only: none", true}};
+  const bool root = ::geteuid() == 0;
+  const uid_t user = root ? kOtherUser : ::geteuid();
+  for (const ReadOnlyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir base;
+    const std::string runtime = base.File("run");
+    const std::string tmp = base.File("tmp");
+    const std::string own = tmp + "/corvane-" + std::to_string(user);
+    MakeFolder(runtime, 0500);
+    MakeFolder(tmp, 01777);
+    if (c.ownReadOnly) MakeFolder(own, 0500);
+    if (root) {
+      ASSERT_EQ(::chmod(base.Path().c_str(), 0755), 0);
+      ASSERT_EQ(::chown(runtime.c_str(), user, user), 0);
+      if (c.ownReadOnly) {
+        ASSERT_EQ(::chown(own.c_str(), user, user), 0);
+      }
+    }
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime);
+    ScopedEnv tmpdir("TMPDIR", tmp);
+    SocketFolder folder;
+    {
+      Unprivileged asUser;
+      folder = ChooseSocketFolder(user);
+    }
+    if (c.ownReadOnly) {
+      EXPECT_EQ(folder.path, "");
+      EXPECT_NE(folder.problem.find(own), std::string::npos) << folder.problem;
+    } else {
+      EXPECT_EQ(folder.problem, "");
+      EXPECT_EQ(folder.path, own);
+    }
+  }
+}
+
+TEST(SocketFolder, TmpdirTooLongForTheSocketIsNotUsed) {
+  TempDir base;
+  const std::string tmp = base.File(std::string(100, 't'));
+  MakeFolder(tmp, 01777);
+  ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
+  ScopedEnv tmpdir("TMPDIR", tmp);
+  const SocketFolder folder = ChooseSocketFolder(::geteuid());
+  EXPECT_EQ(folder.path, "");
+  EXPECT_NE(folder.problem.find("too long"), std::string::npos) << folder.problem;
+  EXPECT_EQ(ListFolder(tmp), "");
 }
 
 }  // namespace
