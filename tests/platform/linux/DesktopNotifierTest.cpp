@@ -9,28 +9,13 @@
 #include <functional>
 
 #include "platform/linux/DesktopNotifier.h"
+#include "support/EventLoopWait.h"
 #include "support/PrivateBus.h"
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-
-// Runs the event loop until the condition holds or ten seconds have passed.
-bool WaitUntil(const std::function<bool()>& condition) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition() && clock.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return condition();
-}
-
-// Runs the event loop a little, for what must not happen.
-void Settle() {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 }  // namespace
 
@@ -91,16 +76,16 @@ TEST_F(DesktopNotifierTest, ShowsTheNoticeAndHeedsOnlyItsOwnButton) {
   notifier->Notify("Memory is running low", "Free memory is down to 4 %", "Optimize");
   ASSERT_TRUE(WaitUntil([&] { return service.shown.size() == 1; }));
   EXPECT_EQ(service.shown[0], "Memory is running low|Free memory is down to 4 %|optimize,Optimize");
-  Settle();  // the answer, with the notice's number, comes back
+  RunEventsFor(300);  // the answer, with the notice's number, comes back
 
   Invoke(QStringLiteral("impostor"), 7, QStringLiteral("optimize"));
   Invoke(QStringLiteral("service"), 8, QStringLiteral("optimize"));
   Invoke(QStringLiteral("service"), 7, QStringLiteral("other"));
-  Settle();
+  RunEventsFor(300);
   EXPECT_EQ(actions, 0);
   Invoke(QStringLiteral("service"), 7, QStringLiteral("optimize"));
   EXPECT_TRUE(WaitUntil([&] { return actions == 1; }));
-  Settle();
+  RunEventsFor(300);
   EXPECT_EQ(actions, 1);
   EXPECT_TRUE(notShown.empty());
 }

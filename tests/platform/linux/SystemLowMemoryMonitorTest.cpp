@@ -8,25 +8,12 @@
 #include <vector>
 
 #include "platform/linux/SystemLowMemoryMonitor.h"
+#include "support/EventLoopWait.h"
 #include "support/PrivateBus.h"
 
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.LowMemoryMonitor");
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition() && clock.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return condition();
-}
-
-void Settle() {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 class SystemLowMemoryMonitorTest : public ::testing::Test {
  protected:
@@ -59,14 +46,14 @@ TEST_F(SystemLowMemoryMonitorTest, FollowsTheMonitorAsItStopsAndStarts) {
   Warn(QStringLiteral("impostor"), 255);
   Warn(QStringLiteral("first"), 100);
   ASSERT_TRUE(WaitUntil([&] { return !warnings.empty(); }));
-  Settle();
+  RunEventsFor(300);
   EXPECT_EQ(warnings, std::vector<int>{100});
 
   // It stops: the pressure file is read again, and nobody speaks for it.
   ASSERT_TRUE(first.unregisterService(kService));
   ASSERT_TRUE(WaitUntil([&] { return !monitor->Present(); }));
   Warn(QStringLiteral("first"), 255);
-  Settle();
+  RunEventsFor(300);
   EXPECT_EQ(warnings, std::vector<int>{100});
 
   // Another one starts.
@@ -76,13 +63,13 @@ TEST_F(SystemLowMemoryMonitorTest, FollowsTheMonitorAsItStopsAndStarts) {
   Warn(QStringLiteral("first"), 50);
   Warn(QStringLiteral("second"), 255);
   ASSERT_TRUE(WaitUntil([&] { return warnings.size() == 2; }));
-  Settle();
+  RunEventsFor(300);
   EXPECT_EQ(warnings, (std::vector<int>{100, 255}));
 }
 
 TEST_F(SystemLowMemoryMonitorTest, AbsentUntilItStarts) {
   Start();
-  Settle();
+  RunEventsFor(300);
   EXPECT_FALSE(monitor->Present());
   ASSERT_TRUE(bus.Connect(QStringLiteral("late")).registerService(kService));
   EXPECT_TRUE(WaitUntil([&] { return monitor->Present(); }));

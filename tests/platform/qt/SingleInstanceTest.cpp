@@ -21,21 +21,13 @@
 #include <vector>
 
 #include "platform/qt/SingleInstance.h"
+#include "support/EventLoopWait.h"
 #include "support/ListeningSocket.h"
 #include "support/TempFiles.h"
 
 namespace {
 
 constexpr uid_t kOtherUser = 65534;
-
-// Runs the event loop until done() holds or ten seconds have passed.
-bool WaitUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 10000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 // Lets whatever is already queued be handled.
 void Settle() {
