@@ -1,4 +1,6 @@
 // System Shutdown and System Reboot, from the File menu and the tray menu.
+#include <QAction>
+
 #include "platform/qt/MessageBox.h"
 #include "ui/PowerCommand.h"
 #include "ui/frmConfirmU.h"
@@ -7,7 +9,9 @@
 PowerCommandWindow TfrmMainCorvane::PowerWindow() {
   PowerCommandWindow window;
   window.StaysOnTop = [this] { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
-  window.SetStaysOnTop = [this](bool onTop) { SetStaysOnTop(onTop); };
+  // The window keeps running while the system considers a request: a user who turned
+  // Always on Top off meanwhile does not get it back when the answer comes.
+  window.SetStaysOnTop = [this](bool onTop) { SetStaysOnTop(onTop && mniOnTop->isChecked()); };
   window.Confirm = [this](const std::string& caption, const std::string& question) {
     return ConfirmWith(world_.Modal, this, QString::fromStdString(caption),
                        QString::fromStdString(question));
@@ -15,13 +19,18 @@ PowerCommandWindow TfrmMainCorvane::PowerWindow() {
   window.ShowMessage = [this](const std::string& text) {
     ShowMessageBox(world_.Modal, this, QString::fromStdString(text));
   };
+  window.EnableCommands = [this](bool enabled) {
+    for (QAction* item : {mniShutdown, mniReboot, mniShutdownTray, mniRebootTray})
+      item->setEnabled(enabled);
+  };
   return window;
 }
 
-void TfrmMainCorvane::mniShutdownClick(QObject*) {
-  ConfirmPowerAction(PowerAction::Shutdown, Win32Platform, world_.Power, PowerWindow());
+PowerCommand& TfrmMainCorvane::Power() {
+  if (!power_) power_ = std::make_unique<PowerCommand>(world_.Power, Win32Platform, PowerWindow());
+  return *power_;
 }
 
-void TfrmMainCorvane::mniRebootClick(QObject*) {
-  ConfirmPowerAction(PowerAction::Reboot, Win32Platform, world_.Power, PowerWindow());
-}
+void TfrmMainCorvane::mniShutdownClick(QObject*) { Power().Confirm(PowerAction::Shutdown); }
+
+void TfrmMainCorvane::mniRebootClick(QObject*) { Power().Confirm(PowerAction::Reboot); }

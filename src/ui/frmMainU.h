@@ -9,6 +9,7 @@
 #include "platform/EngineServices.h"
 #include "platform/WindowServices.h"
 #include "platform/Timer.h"
+#include "ui/PowerCommand.h"
 
 class QAction;
 class QActionGroup;
@@ -31,7 +32,6 @@ class TCoolTrayIcon;
 class TCorvane;
 class TFileVersion;
 class THistoryImage;
-struct PowerCommandWindow;
 struct TWarningSettings;
 
 // The interactive main window: memory figures, history graph, VCache tab, About
@@ -252,6 +252,8 @@ class TfrmMainCorvane : public QMainWindow {
   void SetAppTitle(const QString& title);
   void SetStaysOnTop(bool onTop);
   PowerCommandWindow PowerWindow();
+  // The shutdown and reboot commands, made at their first use.
+  PowerCommand& Power();
   void ShowHelpTopic(int topic);
   void ShowWarningIcon(bool warning);
   void SendWarningNotice(bool freeLow, bool pressed, std::optional<double> pressure);
@@ -265,6 +267,8 @@ class TfrmMainCorvane : public QMainWindow {
   WindowServices world_;
   std::unique_ptr<TCorvane> engine_;
   bool formDestroyed_ = false;
+  // Last, so that it goes first: a late answer then finds nothing to call back.
+  std::unique_ptr<PowerCommand> power_;
 };
 
 extern TfrmMainCorvane* frmMainCorvane;

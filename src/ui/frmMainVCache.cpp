@@ -137,7 +137,7 @@ void TfrmMainCorvane::btApplyClick(QObject*) {
   const int answer = world_.Modal.Run(dialog);
   if (answer == TfrmSaveCache::mrYes) {
     Eng().WriteVCache(values[kMinRow], values[kMaxRow], values[kChunkRow]);
-    RequestPowerAction(PowerAction::Reboot, Win32Platform, world_.Power, PowerWindow().ShowMessage);
+    Power().Request(PowerAction::Reboot);
   } else if (answer == TfrmSaveCache::mrNo) {
     Eng().WriteVCache(values[kMinRow], values[kMaxRow], values[kChunkRow]);
     btDefaults->setEnabled(false);

@@ -246,7 +246,7 @@ xdotool windowactivate --sync "$dialog" key alt+o
 e2e_wait_for 10 dialog_gone || e2e_fail "OK did not close the dialog"
 logind_called() { [ -n "$(e2e_logind_calls)" ]; }
 e2e_wait_for 20 logind_called || e2e_fail "the confirmed shutdown never reached logind"
-[ "$(e2e_logind_calls)" = "PowerOff false" ] || e2e_fail "logind got '$(e2e_logind_calls)'"
+[ "$(e2e_logind_calls)" = "PowerOff true" ] || e2e_fail "logind got '$(e2e_logind_calls)'"
 e2e_wait_for 10 on_top || e2e_fail "the window no longer stays on top after OK"
 kill -0 "$pid" 2>/dev/null || e2e_fail "Corvane ended after the stand-in accepted the shutdown"
 window=$(main_window)

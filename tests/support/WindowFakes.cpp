@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <utility>
 
 void FakeClipboard::SetText(const std::string& newText) {
   ++sets;
@@ -20,14 +21,23 @@ bool FakePower::SetShutdownPrivilege(bool enable) {
   return enable ? !refuseEnable : !refuseDisable;
 }
 
-bool FakePower::ExitSystem(ExitRequest request) {
+void FakePower::ExitSystem(ExitRequest request, std::function<void(PowerAnswer)> answered) {
   switch (request) {
     case ExitRequest::Shutdown: calls.push_back("shutdown"); break;
     case ExitRequest::PowerOff: calls.push_back("poweroff"); break;
     case ExitRequest::Reboot: calls.push_back("reboot"); break;
   }
   if (onRequest) onRequest();
-  return !refuseRequest;
+  waiting = std::move(answered);
+  if (!answerLater) Answer(refuseRequest ? PowerAnswer(refusal) : std::nullopt);
+}
+
+bool FakePower::Answer(PowerAnswer answer) {
+  if (!waiting) return false;
+  const std::function<void(PowerAnswer)> answered = std::move(waiting);
+  waiting = nullptr;
+  answered(answer);
+  return true;
 }
 
 int FakeModalRunner::Run(QDialog& dialog) {

@@ -44,15 +44,21 @@ class FakeHelpViewer : public IHelpViewer {
 };
 
 // Records the calls in order: "privilege on", "privilege off", "shutdown",
-// "poweroff", "reboot". Each step can be made to fail.
+// "poweroff", "reboot". Each step can be made to fail. The system answers at once,
+// or with answerLater when the test calls Answer.
 class FakePower : public IPowerControl {
  public:
   bool SetShutdownPrivilege(bool enable) override;
-  bool ExitSystem(ExitRequest request) override;
+  void ExitSystem(ExitRequest request, std::function<void(PowerAnswer)> answered) override;
+  // Gives the waiting request its answer; false when none waits.
+  bool Answer(PowerAnswer answer);
   std::vector<std::string> calls;
   bool refuseEnable = false;
   bool refuseDisable = false;
   bool refuseRequest = false;
+  PowerRefusal refusal = PowerRefusal::Failed;  // why a refused request was refused
+  bool answerLater = false;
+  std::function<void(PowerAnswer)> waiting;  // the request that waits for Answer
   // Runs while the system is being asked.
   std::function<void()> onRequest;
 };

@@ -379,7 +379,8 @@ TEST_F(VCacheTabTest, RefusedRestartIsReportedAfterTheWrite) {
   EXPECT_EQ(outside.power.calls, std::vector<std::string>{"reboot"});
   ASSERT_EQ(outside.modal.shown.size(), 2u);
   EXPECT_EQ(outside.modal.shown[1].type, "QMessageBox");
-  EXPECT_TRUE(outside.modal.shown[1].labels.contains("An application refused to terminate"));
+  EXPECT_TRUE(outside.modal.shown[1].labels.contains(
+      "An application refused to terminate\nThe system's power service reported an error."));
   EXPECT_TRUE(w.btDefaults->isEnabled());
 }
 

@@ -1,16 +1,20 @@
 #include "platform/linux/BusProbe.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
-// How long a bus daemon may take to answer a new client: a healthy one does in well
-// under a millisecond.
-constexpr int kBusAnswerTimeoutMs = 2000;
 // The opening of the authentication without a mechanism, which a daemon answers with
 // the mechanisms it supports; nothing is authenticated, and the probe then hangs up.
 constexpr char kAuthOpening[] = "\0AUTH\r\n";
@@ -103,10 +107,12 @@ std::vector<BusEndpoint> SessionBusEndpoints() {
   return {endpoint};
 }
 
-std::vector<BusEndpoint> SystemBusEndpoints() {
+std::string SystemBusAddress() {
   const std::string address = Env("DBUS_SYSTEM_BUS_ADDRESS");
-  return ParseBusAddress(address.empty() ? std::string("unix:path=") + kSystemBusSocket : address);
+  return address.empty() ? std::string("unix:path=") + kSystemBusSocket : address;
 }
+
+std::vector<BusEndpoint> SystemBusEndpoints() { return ParseBusAddress(SystemBusAddress()); }
 
 bool BusIsSilent(const std::vector<BusEndpoint>& endpoints, int timeoutMs) {
   for (const BusEndpoint& endpoint : endpoints) {
@@ -138,4 +144,80 @@ void LeaveOutSilentBuses(bool systemToo) {
                  bus.name, kBusAnswerTimeoutMs / 1000);
     ::setenv(bus.variable, kNoBus, 1);
   }
+}
+
+namespace {
+
+// One asynchronous probe; it deletes itself once it has reported.
+class AsyncBusProbe : public QObject {
+ public:
+  AsyncBusProbe(std::vector<BusEndpoint> endpoints, int timeoutMs, QObject& context,
+                std::function<void(bool)> done)
+      : QObject(&context), done_(std::move(done)) {
+    timeout_.setSingleShot(true);
+    timeout_.setInterval(timeoutMs);
+    connect(&timeout_, &QTimer::timeout, this, [this] { Finish(true); });
+    QTimer::singleShot(0, this, [this, endpoints = std::move(endpoints)] { Start(endpoints); });
+  }
+  ~AsyncBusProbe() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  AsyncBusProbe(const AsyncBusProbe&) = delete;
+  AsyncBusProbe& operator=(const AsyncBusProbe&) = delete;
+
+ private:
+  // The entries in libdbus's order: the first that can be connected to is the one asked.
+  void Start(const std::vector<BusEndpoint>& endpoints) {
+    for (const BusEndpoint& endpoint : endpoints) {
+      if (endpoint.kind != BusEndpoint::Kind::Unix) break;
+      SocketAnswer failure = SocketAnswer::NoServer;
+      std::string why;
+      fd_ = ConnectUnixSocket(endpoint.socket, failure, why);
+      if (fd_ >= 0) break;
+      if (failure == SocketAnswer::Silent) {
+        Finish(true);
+        return;
+      }
+    }
+    constexpr auto kOpeningSize = static_cast<ssize_t>(sizeof kAuthOpening - 1);
+    if (fd_ < 0 || ::send(fd_, kAuthOpening, kOpeningSize, MSG_NOSIGNAL) != kOpeningSize) {
+      Finish(false);
+      return;
+    }
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { Readable(); });
+    timeout_.start();
+  }
+
+  // Any answer, or the daemon hanging up, is not silence.
+  void Readable() {
+    char reply[256];
+    const ssize_t got = ::recv(fd_, reply, sizeof reply, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    Finish(false);
+  }
+
+  void Finish(bool silent) {
+    if (!done_) return;
+    timeout_.stop();
+    // The socket and its notifier go with the probe, once the signal that may be
+    // running here is over.
+    if (notifier_ != nullptr) notifier_->setEnabled(false);
+    deleteLater();
+    const std::function<void(bool)> done = std::move(done_);
+    done_ = nullptr;
+    done(silent);
+  }
+
+  std::function<void(bool)> done_;
+  int fd_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  QTimer timeout_;
+};
+
+}  // namespace
+
+void StartBusProbe(const std::vector<BusEndpoint>& endpoints, int timeoutMs, QObject& context,
+                   std::function<void(bool)> done) {
+  new AsyncBusProbe(endpoints, timeoutMs, context, std::move(done));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,15 @@ std::vector<BusEndpoint> ParseBusAddress(const std::string& address);
 // Where libdbus looks for the session bus: DBUS_SESSION_BUS_ADDRESS, else the socket
 // "bus" in XDG_RUNTIME_DIR when there is one. Empty when neither.
 std::vector<BusEndpoint> SessionBusEndpoints();
-// Where libdbus looks for the system bus: DBUS_SYSTEM_BUS_ADDRESS, else the standard
-// socket.
+// The system bus's address as libdbus takes it: DBUS_SYSTEM_BUS_ADDRESS, else the
+// standard socket.
+std::string SystemBusAddress();
+// Where libdbus looks for the system bus: the entries of SystemBusAddress().
 std::vector<BusEndpoint> SystemBusEndpoints();
+
+// How long a bus daemon may take to answer a new client: a healthy one does in well
+// under a millisecond.
+constexpr int kBusAnswerTimeoutMs = 2000;
 
 // Whether the bus daemon at the first endpoint that takes a connection answers the
 // opening words of a D-Bus client within timeoutMs. Silent also when it no longer
@@ -38,3 +45,12 @@ bool BusIsSilent(const std::vector<BusEndpoint>& endpoints, int timeoutMs);
 // The system bus is asked only when systemToo. Says on standard error which bus was
 // left out.
 void LeaveOutSilentBuses(bool systemToo);
+
+class QObject;
+
+// BusIsSilent for a program whose event loop runs: the same question and answer,
+// asked without blocking. It starts from the event loop; done runs once from there,
+// with true when the daemon is silent. The probe lives under context: destroying that
+// drops it, and done never runs.
+void StartBusProbe(const std::vector<BusEndpoint>& endpoints, int timeoutMs, QObject& context,
+                   std::function<void(bool silent)> done);

@@ -29,10 +29,7 @@ class Fd {
 
 }  // namespace
 
-SocketAnswer AskUnixSocket(const UnixAddress& address, std::string_view request,
-                           std::size_t replyBytes, int timeoutMs, std::string& reply,
-                           std::string& why) {
-  reply.clear();
+int ConnectUnixSocket(const UnixAddress& address, SocketAnswer& failure, std::string& why) {
   sockaddr_un sa{};
   sa.sun_family = AF_UNIX;
   const std::size_t offset = address.abstract ? 1 : 0;
@@ -40,23 +37,36 @@ SocketAnswer AskUnixSocket(const UnixAddress& address, std::string_view request,
   if (address.name.empty() || offset + address.name.size() + (address.abstract ? 0 : 1) >
                                   sizeof sa.sun_path) {
     why = address.name.empty() ? "no socket named" : "the socket path is too long";
-    return SocketAnswer::BadAddress;
+    failure = SocketAnswer::BadAddress;
+    return -1;
   }
   std::memcpy(sa.sun_path + offset, address.name.data(), address.name.size());
   const socklen_t length = static_cast<socklen_t>(
       offsetof(sockaddr_un, sun_path) + offset + address.name.size() + (address.abstract ? 0 : 1));
 
-  const Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
     why = std::strerror(errno);
-    return SocketAnswer::NoServer;
+    failure = SocketAnswer::NoServer;
+    return -1;
   }
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&sa), length) != 0) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), length) != 0) {
     // A full queue of connections: the server has stopped accepting them.
-    if (errno == EAGAIN) return SocketAnswer::Silent;
+    failure = errno == EAGAIN ? SocketAnswer::Silent : SocketAnswer::NoServer;
     why = std::strerror(errno);
-    return SocketAnswer::NoServer;
+    ::close(fd);
+    return -1;
   }
+  return fd;
+}
+
+SocketAnswer AskUnixSocket(const UnixAddress& address, std::string_view request,
+                           std::size_t replyBytes, int timeoutMs, std::string& reply,
+                           std::string& why) {
+  reply.clear();
+  SocketAnswer failure = SocketAnswer::NoServer;
+  const Fd fd(ConnectUnixSocket(address, failure, why));
+  if (fd.get() < 0) return failure;
   if (!request.empty() &&
       ::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
           static_cast<ssize_t>(request.size()))

@@ -17,6 +17,11 @@ enum class SocketAnswer {
   BadAddress,  // no socket can have this address
 };
 
+// A socket connected to the server without blocking (non-blocking, close-on-exec), or
+// -1 with failure set to NoServer or BadAddress (and why), or to Silent when the
+// server's queue of connections is full.
+int ConnectUnixSocket(const UnixAddress& address, SocketAnswer& failure, std::string& why);
+
 // Connects without ever blocking, sends request and waits at most timeoutMs for the
 // first replyBytes bytes of the answer, which land in reply. A server that accepted
 // and then stopped (a stopped daemon, a hung compositor) is Silent instead of holding

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +83,25 @@ TEST(BusEndpoints, FromTheEnvironmentAsLibdbusFindsThem) {
   }
 }
 
+// StartBusProbe's answer, with the event loop run until it came (a few seconds at most).
+std::optional<bool> ProbeFromTheEventLoop(const std::vector<BusEndpoint>& endpoints) {
+  QObject context;
+  std::optional<bool> silent;
+  int reports = 0;
+  StartBusProbe(endpoints, 300, context, [&](bool answer) {
+    silent = answer;
+    ++reports;
+  });
+  EXPECT_FALSE(silent) << "reported before the event loop ran";
+  const QDeadlineTimer deadline(5000);
+  while (!silent && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  // Once only: the time-out after an answer must not report again.
+  const QDeadlineTimer settle(400);
+  while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_LE(reports, 1);
+  return silent;
+}
+
 // Only a daemon that takes the connection and then says nothing is silent; one that
 // answers, refuses or is missing lets libdbus go on at once.
 TEST(BusIsSilent, OnlyADaemonThatAcceptsAndNeverAnswers) {
@@ -107,9 +130,40 @@ TEST(BusIsSilent, OnlyADaemonThatAcceptsAndNeverAnswers) {
       {"an answering first entry is the one used", {at(answering), at(stopped)}, false},
       {"an entry that cannot be asked: left to libdbus", {other, at(stopped)}, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(BusIsSilent(c.endpoints, 300), c.silent) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(BusIsSilent(c.endpoints, 300), c.silent) << c.name;
+    EXPECT_EQ(ProbeFromTheEventLoop(c.endpoints), c.silent) << c.name << ", from the event loop";
+  }
   // The daemon heard the opening of a D-Bus client.
   EXPECT_EQ(daemon.Received(), std::string("\0AUTH\r\n", 7));
+}
+
+TEST(StartBusProbe, GoesWithItsContextWithoutReporting) {
+  TempDir dir;
+  const UnixAddress stopped{dir.File("bus"), false};
+  SocketServer daemon(stopped, SocketServer::Reply::Hold);
+  ASSERT_TRUE(daemon.Listening());
+  bool reported = false;
+  auto context = std::make_unique<QObject>();
+  StartBusProbe({BusEndpoint{BusEndpoint::Kind::Unix, stopped}}, 100, *context,
+                [&](bool) { reported = true; });
+  QCoreApplication::processEvents();
+  context.reset();
+  const QDeadlineTimer deadline(400);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(reported);
+}
+
+TEST(SystemBusAddress, FromTheEnvironmentElseTheStandardSocket) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {"unix:path=/tmp/test-bus", "unix:path=/tmp/test-bus"},
+      {std::nullopt, "unix:path=/var/run/dbus/system_bus_socket"},
+      {"", "unix:path=/var/run/dbus/system_bus_socket"},
+  };
+  for (const auto& [variable, address] : cases) {
+    const ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", variable);
+    EXPECT_EQ(SystemBusAddress(), address);
+  }
 }
 
 }  // namespace
