@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "platform/ModalRunner.h"
+#include "platform/qt/ModalRunner.h"
 #include "platform/qt/ApplicationObject.h"
 
 void ShowMessageBox(IModalRunner& modal, QWidget* owner, const QString& text) {
