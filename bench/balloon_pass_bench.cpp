@@ -12,6 +12,7 @@
 #include "engine/CorvaneU.h"
 #include "platform/linux/LinuxBalloonBuffer.h"
 #include "platform/linux/LinuxMemorySource.h"
+#include "platform/linux/WindowsDirectory.h"
 #include "platform/qt/QtMessagePump.h"
 #include "platform/qt/QtTimerFactory.h"
 
@@ -33,7 +34,8 @@ PassResult RunPass(bool hugePages) {
   EngineServices services{memory, timers, pump, [&] {
                             return std::unique_ptr<IBalloonBuffer>(std::make_unique<LinuxBalloonBuffer>(
                                 memory, "/proc/self/oom_score_adj", hugePages));
-                          }};
+                          },
+                          WindowsDirectory};
   double best = 1e9;
   int ticks = 0;
   std::uint64_t bytes = 0;

@@ -9,6 +9,7 @@
 #include "engine/CorvaneU.h"
 #include "platform/RasterCanvas.h"
 #include "platform/linux/LinuxBalloonBuffer.h"
+#include "platform/linux/WindowsDirectory.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ int main() {
   IdleTimers timers;
   NoPump pump;
   TCorvane engine(EngineServices{memory, timers, pump,
-                                 [&] { return std::make_unique<LinuxBalloonBuffer>(memory); }});
+                                 [&] { return std::make_unique<LinuxBalloonBuffer>(memory); },
+                                 WindowsDirectory});
   TRasterCanvas image(250, 70, clBlack);
   Label phys, page;
   engine.SetUnits(true);

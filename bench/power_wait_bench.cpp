@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
   AnswerOk answerOk;
   const WindowServices world{realWorld.Clipboard, realWorld.Urls,     realWorld.Help,
                              realWorld.Power,     answerOk,           realWorld.Clock,
-                             realWorld.Notifier,  realWorld.MemoryMonitor, realWorld.PositionKnown};
+                             realWorld.Notifier,  realWorld.MemoryMonitor, realWorld.PositionKnown,
+                             realWorld.ProgramFile};
   TfrmMainCorvane window(engine.Services(), world);
   window.show();
   QCoreApplication::processEvents();

@@ -1,13 +1,9 @@
 #include "controls/FileVersionU.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "controls/VersionBlock.h"
-#include "platform/linux/ElfSection.h"
-#include "platform/linux/WholeFile.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
@@ -29,20 +25,17 @@ void TFileVersion::Clear() {
 
 void TFileVersion::ReadInfo() {
   Clear();
-  // The program's own file may be reached through a link (an installed alias).
-  const int fd = OpenRegularFile(AT_FDCWD, FileName);
-  if (fd < 0) return;
   // The program's own block sits in a section of its own; any other file, or one
-  // whose section holds no block, is searched whole as before.
-  const auto section = ReadElfSection(fd, kVersionBlockSection);
+  // whose section holds no block, is searched whole as before. The program's own
+  // file may be reached through a link (an installed alias).
+  const auto section = ReadFileSection(FileName, kVersionBlockSection);
   const auto block = section ? FindVersionBlock(*section) : std::nullopt;
   if (block) {
     ReadBlock(*block);
   } else {
-    const std::string bytes = ReadWholeFile(fd);
+    const std::string bytes = ReadWholeFile(FileName);
     ReadInfoFrom(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
-  ::close(fd);
 }
 
 void TFileVersion::ReadInfoFrom(std::span<const std::uint8_t> fileBytes) {

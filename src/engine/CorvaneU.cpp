@@ -5,7 +5,9 @@
 TCorvane* Engine = nullptr;
 
 TCorvane::TCorvane(const EngineServices& services)
-    : memory_(services.Memory), profileLockFolder_(services.ProfileLockFolder) {
+    : memory_(services.Memory),
+      profileLockFolder_(services.ProfileLockFolder),
+      windowsFolder_(services.WindowsFolder) {
   auto timer = services.Timers.CreateTimer();
   Balloon = new TBalloon(std::move(timer), services.Pump, services.MakeBalloonBuffer());
   ShowPhys = true;

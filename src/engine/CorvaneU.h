@@ -79,6 +79,7 @@ class TCorvane {
 
   IMemorySource& memory_;
   std::function<std::string()> profileLockFolder_;
+  std::function<std::string()> windowsFolder_;
 };
 
 // The one engine while a window needs memory figures.

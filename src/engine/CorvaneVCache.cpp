@@ -4,7 +4,6 @@
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
 #include "platform/WholeNumber.h"
-#include "platform/linux/WindowsDirectory.h"
 
 namespace {
 
@@ -15,7 +14,9 @@ const char* const kSection = "vcache";
 constexpr std::size_t kValueBuffer = 2048;
 
 // "system.ini" is known by its bare name, which is also what a refused write reports.
-TProfileFile SystemIni() { return TProfileFile(WindowsDirectory() + "/system.ini", "system.ini"); }
+TProfileFile SystemIni(const std::string& windowsFolder) {
+  return TProfileFile(windowsFolder + "/system.ini", "system.ini");
+}
 
 // The file's text as a signed whole number, kept as its 32-bit pattern.
 std::uint32_t ReadKey(const TProfileFile& file, const char* key) {
@@ -33,7 +34,7 @@ std::uint32_t AtLeast(std::uint32_t value, std::uint32_t least) {
 void TCorvane::ReadVCache() {
   ReadStatus(false);
   MaxCacheKb = static_cast<std::uint32_t>(std::min<std::uint64_t>(TotalPhys >> 11, UINT32_MAX));
-  const TProfileFile file = SystemIni();
+  const TProfileFile file = SystemIni(windowsFolder_());
   MinFileCache = ReadKey(file, "minfilecache");
   MaxFileCache = ReadKey(file, "maxfilecache");
   ChunkSize = static_cast<std::uint16_t>(ReadKey(file, "chunksize"));
@@ -41,7 +42,7 @@ void TCorvane::ReadVCache() {
 
 void TCorvane::WriteVCache(std::uint32_t minFileCache, std::uint32_t maxFileCache,
                            std::uint32_t chunkSize) {
-  TProfileFile file = SystemIni();
+  TProfileFile file = SystemIni(windowsFolder_());
   file.LockFolder = profileLockFolder_();
   if (!file.ReadSectionKeys(kSection).empty()) file.EraseSection(kSection);
   minFileCache = AtLeast(minFileCache, 128);

@@ -15,6 +15,8 @@ struct EngineServices {
   ITimerFactory& Timers;
   IMessagePump& Pump;
   std::function<std::unique_ptr<IBalloonBuffer>()> MakeBalloonBuffer;
+  // The folder that stands for the Windows directory, where system.ini is kept.
+  std::function<std::string()> WindowsFolder;
   // A folder only this user may change, where writes of profile files take turns
   // (TProfileFile::LockFolder); asked at each write, as it may be made on demand.
   // Empty when there is none.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/HelpViewer.h"
@@ -24,4 +26,6 @@ struct WindowServices {
   // Whether the window system lets the program know and set where its window is
   // (native Wayland does not).
   bool PositionKnown = true;
+  // The program's own file, which carries its version block.
+  std::string ProgramFile;
 };

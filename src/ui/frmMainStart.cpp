@@ -13,7 +13,6 @@
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
-#include "platform/linux/OwnExecutable.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/CoolTrayIcon.h"
 #include "platform/qt/ErrorBox.h"
@@ -43,7 +42,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   TrayIcon->OnDblClick = [this] { Guarded([this] { TrayIconDblClick(TrayIcon.get()); }); };
 
   FileVer = std::make_unique<TFileVersion>();
-  FileVer->FileName = OwnExecutablePath();
+  FileVer->FileName = world_.ProgramFile;
   FileVer->ReadInfo();
 
   if (!QFileInfo::exists(Application().HelpFile)) mniHelp->menuAction()->setEnabled(false);

@@ -17,7 +17,8 @@ namespace {
 // An engine on 128 MiB of RAM whose Windows directory is a fresh folder.
 class VCacheTest : public ::testing::Test {
  protected:
-  VCacheTest() : windir("CORVANE_WINDIR", dir.Path()) {
+  VCacheTest() {
+    world.windowsFolder = dir.Path();
     world.memory.readings = {MemoryCounters{134217728, 64 * MiB, 0, 0}};
     engine = std::make_unique<TCorvane>(world.Services());
     engine->SetUnits(true);
@@ -25,7 +26,6 @@ class VCacheTest : public ::testing::Test {
   std::string SystemIni() const { return dir.File("system.ini"); }
 
   TempDir dir;
-  ScopedEnv windir;
   FakeEngineWorld world;
   std::unique_ptr<TCorvane> engine;
 };
@@ -191,7 +191,7 @@ TEST_F(VCacheTest, RefusedFirstWriteChangesNothing) {
 // Without a section to erase, the first write is the first key.
 TEST_F(VCacheTest, RefusedWriteOfANewFileLeavesNoFile) {
   const std::string windirPath = dir.File("missing");
-  ScopedEnv elsewhere("CORVANE_WINDIR", windirPath);
+  world.windowsFolder = windirPath;
   try {
     engine->WriteVCache(2048, 0, 0);
     ADD_FAILURE() << "no failure";

@@ -42,6 +42,7 @@ EngineServices FakeEngineWorld::Services() {
                           buffer = b.get();
                           return std::unique_ptr<IBalloonBuffer>(std::move(b));
                         },
+                        [this] { return windowsFolder; },
                         [this] { return profileLockFolder; }};
 }
 

@@ -112,6 +112,7 @@ struct FakeEngineWorld {
   std::uint64_t bufferFailAt = UINT64_MAX;
   int bufferReleasedWhileHolding = 0;
   std::string profileLockFolder;  // none: profile writes take no lock
+  std::string windowsFolder;      // where the engine keeps system.ini
 
   EngineServices Services();
   // The growth timer of the engine's balloon (which must exist).

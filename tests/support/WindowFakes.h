@@ -129,8 +129,10 @@ struct FakeWindowWorld {
   FakeNotifier notifier;
   FakeLowMemoryMonitor monitor;
   bool positionKnown = true;
+  std::string programFile;  // none: the window shows no version
 
   WindowServices Services() {
-    return WindowServices{clipboard, urls, help, power, modal, clock, notifier, monitor, positionKnown};
+    return WindowServices{clipboard, urls, help, power, modal, clock, notifier, monitor, positionKnown,
+                          programFile};
   }
 };

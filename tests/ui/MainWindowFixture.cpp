@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 
 #include <QApplication>
 
@@ -18,7 +17,7 @@ void MainWindowTest::SetUp() {
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   oldDir_ = cwd;
   ASSERT_EQ(::chdir(dir_.path().toLocal8Bit().constData()), 0);
-  ::setenv("CORVANE_WINDIR", winDir_.path().toLocal8Bit().constData(), 1);
+  world.windowsFolder = winDir_.path().toStdString();
   SetErrorBoxPresenter([this](const QString& caption, const QString& text) {
     boxes.emplace_back(caption, text);
   });
@@ -31,7 +30,6 @@ void MainWindowTest::SetUp() {
 void MainWindowTest::TearDown() {
   window.reset();
   SetErrorBoxPresenter({});
-  ::unsetenv("CORVANE_WINDIR");
   ASSERT_EQ(::chdir(oldDir_.c_str()), 0);
 }
 

@@ -1,12 +1,16 @@
 // Finds one section of an ELF file by name with a handful of reads.
 #include "platform/linux/ElfSection.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/FileBytes.h"
+#include "platform/linux/WholeFile.h"
 
 namespace {
 
@@ -136,6 +140,14 @@ std::optional<std::vector<std::uint8_t>> FindElfSection(std::uint64_t fileSize, 
     return ReadRange(fileSize, readAt, s.offset, s.size);
   }
   return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileSection(const std::string& path, std::string_view name) {
+  const int fd = OpenRegularFile(AT_FDCWD, path);
+  if (fd < 0) return std::nullopt;
+  auto section = ReadElfSection(fd, name);
+  ::close(fd);
+  return section;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadElfSection(int fd, std::string_view name) {

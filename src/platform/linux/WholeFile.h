@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileBytes.h"
+
 // Opens a file by name for reading and keeps it only when it is a regular file: a
 // FIFO or device swapped in for it could block or never end. The open itself never
 // waits (O_NONBLOCK) and the descriptor is not inherited. flags add to those (O_NOFOLLOW
@@ -14,7 +16,5 @@ int OpenRegularFile(int dirFd, const std::string& path, int flags = 0, struct st
 // Every byte of an open file from its current offset on; nothing when a read fails.
 std::optional<std::string> ReadToEnd(int fd);
 
-// Every byte of a regular file; empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
 // Every byte of an open file from its current offset on; empty when a read fails.
 std::string ReadWholeFile(int fd);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/linux/LinuxBalloonBuffer.h"
+#include "platform/linux/WindowsDirectory.h"
 #include "platform/qt/SocketFolder.h"
 
 EngineServices RealEngineServices::Services() {
@@ -11,6 +12,7 @@ EngineServices RealEngineServices::Services() {
                           return std::unique_ptr<IBalloonBuffer>(
                               std::make_unique<LinuxBalloonBuffer>(memory_));
                         },
+                        WindowsDirectory,
                         // The single-instance socket's folder is the user's private one.
                         [] { return ChooseSocketFolder(::geteuid()).path; }};
 }

@@ -6,6 +6,7 @@
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/LogindPower.h"
+#include "platform/linux/OwnExecutable.h"
 #include "platform/linux/SystemLowMemoryMonitor.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtModalRunner.h"
@@ -20,7 +21,8 @@ class RealWindowServices {
   explicit RealWindowServices(IHelpViewer& help) : help_(help) {}
   WindowServices Services() {
     return WindowServices{clipboard_, urls_, help_, power_, modal_, clock_, notifier_, monitor_,
-                          KnowsWindowPosition(QGuiApplication::platformName().toStdString())};
+                          KnowsWindowPosition(QGuiApplication::platformName().toStdString()),
+                          OwnExecutablePath()};
   }
 
  private:
