@@ -17,6 +17,4 @@ class IClipboard {
   virtual void SetText(const std::string& text) = 0;
   // Empties the clipboard.
   virtual void Clear() = 0;
-  // The text the clipboard holds now; empty when it holds none.
-  virtual std::string Text() const = 0;
 };

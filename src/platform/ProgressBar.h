@@ -4,9 +4,6 @@
 class IProgressBar {
  public:
   virtual ~IProgressBar() = default;
-  virtual int Min() const = 0;
-  virtual int Max() const = 0;
-  virtual int Position() const = 0;
   virtual void SetMin(int value) = 0;
   virtual void SetMax(int value) = 0;
   virtual void SetPosition(int value) = 0;

@@ -66,9 +66,6 @@ class FakePump : public IMessagePump {
 
 class FakeProgressBar : public IProgressBar {
  public:
-  int Min() const override { return min; }
-  int Max() const override { return max; }
-  int Position() const override { return position; }
   void SetMin(int v) override { min = v; }
   void SetMax(int v) override { max = v; }
   void SetPosition(int v) override {

@@ -15,7 +15,6 @@ class FakeClipboard : public IClipboard {
  public:
   void SetText(const std::string& text) override;
   void Clear() override;
-  std::string Text() const override { return text; }
   std::string text;
   bool failing = false;
   int sets = 0;

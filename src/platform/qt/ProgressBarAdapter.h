@@ -8,9 +8,6 @@
 class ProgressBarAdapter : public IProgressBar {
  public:
   explicit ProgressBarAdapter(QProgressBar& bar) : bar_(bar) {}
-  int Min() const override { return bar_.minimum(); }
-  int Max() const override { return bar_.maximum(); }
-  int Position() const override { return bar_.value(); }
   // Min and Max move independently, as the balloon sets them one at a time.
   void SetMin(int v) override { bar_.setRange(v, std::max(v, bar_.maximum())); }
   void SetMax(int v) override { bar_.setRange(std::min(bar_.minimum(), v), v); }

@@ -26,7 +26,3 @@ void QtClipboard::Clear() {
   clipboard.clear(QClipboard::Clipboard);
   if (!clipboard.text(QClipboard::Clipboard).isEmpty()) throw EClipboardError();
 }
-
-std::string QtClipboard::Text() const {
-  return SystemClipboard().text(QClipboard::Clipboard).toStdString();
-}

@@ -7,5 +7,4 @@ class QtClipboard : public IClipboard {
  public:
   void SetText(const std::string& text) override;
   void Clear() override;
-  std::string Text() const override;
 };

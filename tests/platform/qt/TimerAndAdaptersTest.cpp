@@ -66,11 +66,11 @@ TEST(ProgressBarAdapter, MinAndMaxMoveIndependently) {
   view.SetMax(4096);  // past the old range
   view.SetMin(0);
   view.SetPosition(2048);
-  EXPECT_EQ(view.Position(), 2048);
+  EXPECT_EQ(bar.value(), 2048);
   view.SetMin(10);
   view.SetMax(5);  // a maximum below the minimum pulls the minimum down with it
-  EXPECT_EQ(view.Max(), 5);
-  EXPECT_LE(view.Min(), view.Max());
+  EXPECT_EQ(bar.maximum(), 5);
+  EXPECT_LE(bar.minimum(), bar.maximum());
 }
 
 }  // namespace

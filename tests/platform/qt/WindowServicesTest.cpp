@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +22,9 @@
 
 namespace {
 
+// What the system clipboard holds now, as another program would paste it.
+std::string ClipboardText() { return QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString(); }
+
 TEST(QtClipboard, HoldsExactlyTheTextLastSet) {
   QtClipboard clipboard;
   const std::string texts[] = {
@@ -30,7 +35,7 @@ TEST(QtClipboard, HoldsExactlyTheTextLastSet) {
   };
   for (const std::string& text : texts) {
     clipboard.SetText(text);
-    EXPECT_EQ(clipboard.Text(), text);
+    EXPECT_EQ(ClipboardText(), text);
   }
 }
 
@@ -38,9 +43,9 @@ TEST(QtClipboard, ClearLeavesNoText) {
   QtClipboard clipboard;
   clipboard.SetText("to be cleared");
   clipboard.Clear();
-  EXPECT_EQ(clipboard.Text(), "");
+  EXPECT_EQ(ClipboardText(), "");
   clipboard.SetText("again");
-  EXPECT_EQ(clipboard.Text(), "again");
+  EXPECT_EQ(ClipboardText(), "again");
 }
 
 // Receives what the desktop services would hand to a mail program or browser.
