@@ -6,6 +6,7 @@
 
 #include "platform/qt/CoolTrayIcon.h"
 #include "platform/qt/Guard.h"
+#include "platform/qt/WindowDecorations.h"
 #include "ui/frmMainU.h"
 
 void TfrmMainCorvane::ApplicationMinimize() {
@@ -64,13 +65,7 @@ void TfrmMainCorvane::mniOnTopClick(QObject*) {
   SetStaysOnTop(mniOnTop->isChecked());
 }
 
-void TfrmMainCorvane::SetStaysOnTop(bool onTop) {
-  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
-  // Qt hides a window whose flags change; a shown window is shown again.
-  const bool shown = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-  if (shown) show();
-}
+void TfrmMainCorvane::SetStaysOnTop(bool onTop) { SetStaysAbove(*this, onTop); }
 
 void TfrmMainCorvane::mniMinTrayClick(QObject*) {
   mniMinTray->setChecked(!mniMinTray->isChecked());

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QWindow>
 
 #include "MainWindowFixture.h"
 #include "platform/qt/CoolTrayIcon.h"
@@ -52,19 +53,39 @@ TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
   }
 }
 
-TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMark) {
+// The switch changes the shown window in place: the same native window all along,
+// never hidden, and Qt's two records of the state (the widget's and the native
+// window's, which Qt reads when it maps the window again) agree.
+TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMarkInPlace) {
   TfrmMainCorvane& w = Start();
   w.show();
+  const QWindow* native = w.windowHandle();
+  ASSERT_NE(native, nullptr);
+  const WId id = w.winId();
+  int hides = 0;
+  QObject::connect(native, &QWindow::visibleChanged, &w, [&](bool visible) { hides += !visible; });
   ASSERT_TRUE(w.mniOnTop->isChecked());
-  ASSERT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  w.mniOnTop->trigger();
-  EXPECT_FALSE(w.mniOnTop->isChecked());
+  for (const bool onTop : {false, true, false, true}) {
+    SCOPED_TRACE(onTop);
+    w.mniOnTop->trigger();
+    EXPECT_EQ(w.mniOnTop->isChecked(), onTop);
+    EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    EXPECT_EQ(w.windowHandle(), native);
+    EXPECT_EQ(w.winId(), id);
+    EXPECT_TRUE(w.isVisible());
+  }
+  EXPECT_EQ(hides, 0);
+}
+
+// Before the first show there is no native window yet: the style is simply recorded.
+TEST_F(MainWindowTest, AlwaysOnTopStoredOffAppliesBeforeTheFirstShow) {
+  WriteFileBytes(IniPath(), "[general]\nOn_Top=No\n");
+  TfrmMainCorvane& w = Start();
   EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(w.isVisible());
-  w.mniOnTop->trigger();
-  EXPECT_TRUE(w.mniOnTop->isChecked());
-  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(w.isVisible());
+  w.show();
+  ASSERT_NE(w.windowHandle(), nullptr);
+  EXPECT_FALSE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(MainWindowTest, MinimizeToTrayReachesTheTrayIcon) {

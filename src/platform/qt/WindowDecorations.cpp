@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -77,4 +78,18 @@ void AskToStayAbove(QWidget& window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(connection);
+}
+
+void SetStaysAbove(QWidget& window, bool above) {
+  Qt::WindowFlags flags = window.windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, above);
+  if (flags == window.windowFlags()) return;
+  QWindow* handle = window.windowHandle();
+  if (handle == nullptr) {
+    window.setWindowFlags(flags);
+    return;
+  }
+  // The widget's record and the window's: Qt reads the window's when it maps it again.
+  window.overrideWindowFlags(flags);
+  handle->setFlags(flags);
 }

@@ -12,3 +12,10 @@ void AskForTitleBarOnly(QWidget& window);
 // changes the state of a mapped window: a _NET_WM_STATE message to the root window.
 // Without X this does nothing.
 void AskToStayAbove(QWidget& window);
+
+// Keeps the window above the others, or lets it go, for the rest of its life. A
+// window that exists keeps its native window, and with it its X id, its place and its
+// map state: Qt changes the state in place (on X the same _NET_WM_STATE message),
+// where QWidget::setWindowFlags would destroy the native window and make a new one.
+// On Wayland the compositor alone decides what stays on top.
+void SetStaysAbove(QWidget& window, bool above);
