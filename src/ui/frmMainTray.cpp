@@ -10,7 +10,9 @@
 #include "ui/frmMainU.h"
 
 void TfrmMainCorvane::ApplicationMinimize() {
-  if (!isMinimized()) showMinimized();
+  // A window in the tray is minimized, whatever state the window manager left it in.
+  if (isMinimized() || (IsMinimized && !isVisible())) return;
+  showMinimized();
 }
 
 void TfrmMainCorvane::ApplicationRestore() {
@@ -24,9 +26,15 @@ void TfrmMainCorvane::ApplicationRestore() {
 
 void TfrmMainCorvane::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
+  if (event->type() == QEvent::WindowStateChange) FollowWindowState();
+}
+
+void TfrmMainCorvane::FollowWindowState() {
   // Every way of minimizing and restoring ends here: the window's own button, the
-  // window manager, the tray and menu commands.
+  // window manager, the tray and menu commands. A window minimized to the tray is
+  // withdrawn, and the window manager then reports it as no longer minimized, at a
+  // moment that depends on the machine's load: only showing it again restores it.
+  if (!isVisible()) return;
   const bool minimized = windowState().testFlag(Qt::WindowMinimized);
   if (minimized && !IsMinimized)
     Guarded([this] { aeCorvaneMinimize(this); });

@@ -249,6 +249,8 @@ class TfrmMainCorvane : public QMainWindow {
   void ApplySettings();
   void SetAppTitle(const QString& title);
   void SetStaysOnTop(bool onTop);
+  // IsMinimized and the tray's Minimize and Restore after a change of the window's state.
+  void FollowWindowState();
   PowerCommandWindow PowerWindow();
   void ShowHelpTopic(int topic);
   void ShowWarningIcon(bool warning);

@@ -9,27 +9,38 @@
 
 namespace {
 
-enum Step { MinimizeItem, RestoreItem, TrayDoubleClick, OwnMinimize, OwnRestore };
+enum Step { MinimizeItem, RestoreItem, TrayDoubleClick, OwnMinimize, OwnRestore, ToTray, ManagerForgets };
 
 // Every way of minimizing and restoring keeps IsMinimized and the tray menu's two
-// items in step; the items always offer the one action that applies.
+// items in step; the items always offer the one action that applies. Minimize to
+// tray withdraws the window (ToTray, as the tray icon does), and the window manager
+// then reports it as no longer minimized (ManagerForgets), early or late: that is
+// no restore, and the window stays in the tray until it is brought back.
 TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
   const struct {
     const char* name;
     std::vector<Step> steps;
     bool minimized;
+    bool shown;
   } cases[] = {
-      {"start", {}, false},
-      {"tray Minimize", {MinimizeItem}, true},
-      {"tray Minimize twice", {MinimizeItem, MinimizeItem}, true},
-      {"tray Minimize then Restore", {MinimizeItem, RestoreItem}, false},
-      {"tray Restore while shown", {RestoreItem}, false},
-      {"double-click while shown", {TrayDoubleClick}, false},
-      {"tray Minimize then double-click", {MinimizeItem, TrayDoubleClick}, false},
-      {"the window's own minimize", {OwnMinimize}, true},
-      {"own minimize, tray Restore", {OwnMinimize, RestoreItem}, false},
-      {"tray Minimize, own restore", {MinimizeItem, OwnRestore}, false},
-      {"own minimize, tray Minimize", {OwnMinimize, MinimizeItem}, true},
+      {"start", {}, false, true},
+      {"tray Minimize", {MinimizeItem}, true, true},
+      {"tray Minimize twice", {MinimizeItem, MinimizeItem}, true, true},
+      {"tray Minimize then Restore", {MinimizeItem, RestoreItem}, false, true},
+      {"tray Restore while shown", {RestoreItem}, false, true},
+      {"double-click while shown", {TrayDoubleClick}, false, true},
+      {"tray Minimize then double-click", {MinimizeItem, TrayDoubleClick}, false, true},
+      {"the window's own minimize", {OwnMinimize}, true, true},
+      {"own minimize, tray Restore", {OwnMinimize, RestoreItem}, false, true},
+      {"tray Minimize, own restore", {MinimizeItem, OwnRestore}, false, true},
+      {"own minimize, tray Minimize", {OwnMinimize, MinimizeItem}, true, true},
+      {"tray Minimize to the tray", {MinimizeItem, ToTray}, true, false},
+      {"in the tray, the manager forgets", {MinimizeItem, ToTray, ManagerForgets}, true, false},
+      {"own minimize to the tray, the manager forgets", {OwnMinimize, ToTray, ManagerForgets}, true, false},
+      {"in the tray, forgotten, tray Minimize", {MinimizeItem, ToTray, ManagerForgets, MinimizeItem}, true, false},
+      {"in the tray, double-click", {MinimizeItem, ToTray, TrayDoubleClick}, false, true},
+      {"in the tray, forgotten, double-click", {MinimizeItem, ToTray, ManagerForgets, TrayDoubleClick}, false, true},
+      {"in the tray, forgotten, tray Restore", {OwnMinimize, ToTray, ManagerForgets, RestoreItem}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -42,13 +53,17 @@ TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
         case TrayDoubleClick: w.TrayIcon->OnDblClick(); break;
         case OwnMinimize: w.setWindowState(w.windowState() | Qt::WindowMinimized); break;
         case OwnRestore: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
+        case ToTray: w.hide(); break;
+        case ManagerForgets: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
       }
     }
     EXPECT_EQ(w.IsMinimized, c.minimized);
-    EXPECT_EQ(w.isMinimized(), c.minimized);
     EXPECT_EQ(w.mniMinimize->isEnabled(), !c.minimized);
     EXPECT_EQ(w.mniRestore->isEnabled(), c.minimized);
-    EXPECT_EQ(w.isVisible(), true);
+    EXPECT_EQ(w.isVisible(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(w.isMinimized(), c.minimized);
+    }
     End();
   }
 }
