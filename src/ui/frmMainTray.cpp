@@ -18,6 +18,9 @@ void TfrmMainCorvane::ApplicationMinimize() {
 void TfrmMainCorvane::ApplicationRestore() {
   // A window minimized to the tray is hidden as well as minimized.
   if (!isMinimized() && isVisible()) return;
+  // Before Qt maps it again: it may still carry the state of the minimized window it
+  // was, with Qt and with the window manager, and be mapped iconified.
+  if (!isVisible()) AskToMapAsNormal(*this);
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();

@@ -84,12 +84,6 @@ void TCoolTrayIcon::IconActivated(int reason) {
 }
 
 bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && !FHiddenWindows.isEmpty() && watched->isWidgetType()) {
-    auto* widget = static_cast<QWidget*>(watched);
-    // Shown again before Qt maps it: the state of the minimized window it was when it
-    // was hidden must not come back with it.
-    if (FHiddenWindows.contains(widget) && !widget->isMinimized()) AskToMapAsNormal(*widget);
-  }
   if (event->type() == QEvent::Expose && !FHiddenWindows.isEmpty() && watched->isWindowType())
     WindowExposed(*static_cast<QWindow*>(watched));
   if (event->type() == QEvent::WindowStateChange && FMinimizeToTray && watched->isWidgetType()) {

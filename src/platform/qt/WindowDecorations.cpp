@@ -25,8 +25,6 @@ constexpr std::uint32_t kWmHintsFields = 9;
 constexpr std::uint32_t kWmHintsStateHint = 1u << 1;
 constexpr std::uint32_t kWmHintsInitialState = 2;
 constexpr std::uint32_t kNormalState = 1;
-// More states than any window manager sets on one window.
-constexpr std::uint32_t kMaxStates = 64;
 
 // A _NET_WM_STATE request: add the named states, asked for by an ordinary application.
 constexpr std::uint32_t kNetWmStateAdd = 1;
@@ -78,30 +76,15 @@ void AskToMapAsNormal(QWidget& window) {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
-  // Without hints the window manager maps the window as an ordinary one anyway.
   std::vector<std::uint32_t> hints =
       Property32(connection, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, kWmHintsFields);
-  if (!hints.empty()) {
-    hints.resize(kWmHintsFields);
-    hints[0] |= kWmHintsStateHint;
-    hints[kWmHintsInitialState] = kNormalState;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
-                        32, kWmHintsFields, hints.data());
-  }
-  // The state of a window that is not mapped is the client's to write, and a manager
-  // that withdrew it while still minimizing it may have left it hidden there; Qt adds
-  // its own states to what it finds when it maps the window.
-  const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
-  const xcb_atom_t hidden = InternAtom(connection, "_NET_WM_STATE_HIDDEN");
-  if (state != XCB_ATOM_NONE && hidden != XCB_ATOM_NONE) {
-    std::vector<std::uint32_t> states = Property32(connection, id, state, XCB_ATOM_ATOM, kMaxStates);
-    const auto kept = std::remove(states.begin(), states.end(), hidden);
-    if (kept != states.end()) {
-      states.erase(kept, states.end());
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                          static_cast<std::uint32_t>(states.size()), states.data());
-    }
-  }
+  // Without hints the window manager maps the window as an ordinary one anyway.
+  if (hints.empty()) return;
+  hints.resize(kWmHintsFields);
+  hints[0] |= kWmHintsStateHint;
+  hints[kWmHintsInitialState] = kNormalState;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                      kWmHintsFields, hints.data());
   xcb_flush(connection);
 }
 

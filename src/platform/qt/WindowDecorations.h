@@ -16,7 +16,8 @@ void AskToStayAbove(QWidget& window);
 // Asks the window manager to map a withdrawn window as an ordinary one, not iconified:
 // the initial state in its WM_HINTS. Qt writes "iconic" there when it minimizes a
 // window and takes it back only when it leaves the minimized state itself, which a
-// window withdrawn while minimized may never do. Call it before the window is mapped
+// window withdrawn to the tray may never do: the window manager's late report makes Qt
+// take it for restored while it is still hidden. Call it before the window is mapped
 // again; without X this does nothing.
 void AskToMapAsNormal(QWidget& window);
 
