@@ -121,9 +121,11 @@ void TfrmMainCorvane::ApplySettings() {
       // leave the title bar out of reach. The window manager's frame is not known
       // before the first show: the toolkit's title bar height stands in for it.
       QList<QRect> screens;
-      for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+      for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
       const QRect frame(QPoint(s.Left, s.Top), frameGeometry().size());
-      move(PlaceInView(frame, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), screens));
+      const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+      move(PlaceInView(frame, titleBar, screens));
     }
   }
 

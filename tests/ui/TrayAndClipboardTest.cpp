@@ -9,7 +9,15 @@
 
 namespace {
 
-enum Step { MinimizeItem, RestoreItem, TrayDoubleClick, OwnMinimize, OwnRestore, ToTray, ManagerForgets };
+enum Step {
+  MinimizeItem,
+  RestoreItem,
+  TrayDoubleClick,
+  OwnMinimize,
+  OwnRestore,
+  ToTray,
+  ManagerForgets
+};
 
 // Every way of minimizing and restoring keeps IsMinimized and the tray menu's two
 // items in step; the items always offer the one action that applies. Minimize to
@@ -36,11 +44,15 @@ TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
       {"own minimize, tray Minimize", {OwnMinimize, MinimizeItem}, true, true},
       {"tray Minimize to the tray", {MinimizeItem, ToTray}, true, false},
       {"in the tray, the manager forgets", {MinimizeItem, ToTray, ManagerForgets}, true, false},
-      {"own minimize to the tray, the manager forgets", {OwnMinimize, ToTray, ManagerForgets}, true, false},
-      {"in the tray, forgotten, tray Minimize", {MinimizeItem, ToTray, ManagerForgets, MinimizeItem}, true, false},
+      {"own minimize to the tray, the manager forgets",
+       {OwnMinimize, ToTray, ManagerForgets}, true, false},
+      {"in the tray, forgotten, tray Minimize",
+       {MinimizeItem, ToTray, ManagerForgets, MinimizeItem}, true, false},
       {"in the tray, double-click", {MinimizeItem, ToTray, TrayDoubleClick}, false, true},
-      {"in the tray, forgotten, double-click", {MinimizeItem, ToTray, ManagerForgets, TrayDoubleClick}, false, true},
-      {"in the tray, forgotten, tray Restore", {OwnMinimize, ToTray, ManagerForgets, RestoreItem}, false, true},
+      {"in the tray, forgotten, double-click",
+       {MinimizeItem, ToTray, ManagerForgets, TrayDoubleClick}, false, true},
+      {"in the tray, forgotten, tray Restore",
+       {OwnMinimize, ToTray, ManagerForgets, RestoreItem}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

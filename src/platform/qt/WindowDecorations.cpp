@@ -46,7 +46,8 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
 
 // The 32-bit values of a window's property of that type; none when it is missing.
 std::vector<std::uint32_t> Property32(xcb_connection_t* connection, xcb_window_t window,
-                                      xcb_atom_t property, xcb_atom_t type, std::uint32_t maxValues) {
+                                      xcb_atom_t property, xcb_atom_t type,
+                                      std::uint32_t maxValues) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, property, type, 0, maxValues), nullptr);
   std::vector<std::uint32_t> values;
@@ -83,8 +84,8 @@ void AskToMapAsNormal(QWidget& window) {
   hints.resize(kWmHintsFields);
   hints[0] |= kWmHintsStateHint;
   hints[kWmHintsInitialState] = kNormalState;
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                      kWmHintsFields, hints.data());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS,
+                      XCB_ATOM_WM_HINTS, 32, kWmHintsFields, hints.data());
   xcb_flush(connection);
 }
 
