@@ -11,7 +11,7 @@
 #include "platform/linux/LinuxBalloonBuffer.h"
 #include "platform/linux/LinuxMemorySource.h"
 #include "platform/qt/QtMessagePump.h"
-#include "platform/qt/QtTimer.h"
+#include "platform/qt/QtTimerFactory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/ComOptTarget.h"
+#include "app/ComOptPlan.h"
 #include "engine/PassPlan.h"
 #include "platform/qt/ScreenCursor.h"
 #include "platform/qt/WindowDecorations.h"

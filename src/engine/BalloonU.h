@@ -4,7 +4,7 @@
 
 #include "platform/BalloonBuffer.h"
 #include "platform/MessagePump.h"
-#include "platform/ProgressBarView.h"
+#include "platform/ProgressBar.h"
 #include "platform/Timer.h"
 
 // The memory balloon: a zero-filled buffer that a 10 ms timer grows step by step

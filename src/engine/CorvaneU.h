@@ -6,9 +6,10 @@
 
 #include "engine/BalloonU.h"
 #include "engine/HistSampleU.h"
-#include "platform/Canvas.h"
 #include "platform/EngineServices.h"
-#include "platform/ProgressBarView.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/ProgressBar.h"
 
 // The memory engine: the latest memory snapshot in plain fields, the display unit,
 // the history samples, the [vcache] values, and the one balloon.

@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "platform/Colors.h"
 
 enum class TPenStyle { psSolid, psDot };
@@ -21,21 +19,4 @@ class ICanvas {
   virtual void DrawStep(int /*x1*/, int /*y1*/, int x2, int y2, TColor color) {
     SetPixel(x2, y2, color);
   }
-};
-
-// An image control: its size and its canvas.
-class IImage {
- public:
-  virtual ~IImage() = default;
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
-  virtual ICanvas& Canvas() = 0;
-  // Paints every pixel in one colour (stands in for a flood fill of the whole image).
-  virtual void Fill(TColor color) = 0;
-};
-
-class ILabel {
- public:
-  virtual ~ILabel() = default;
-  virtual void SetCaption(const std::string& caption) = 0;
 };

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/BalloonBuffer.h"
-#include "platform/MemoryCounters.h"
+#include "platform/MemorySource.h"
 #include "platform/MessagePump.h"
-#include "platform/Timer.h"
+#include "platform/TimerFactory.h"
 
 // What the memory engine needs of the world. The application builds the real set;
 // tests build one from fakes. Everything here outlives the engine.

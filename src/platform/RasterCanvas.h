@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "platform/Image.h"
 
 // An image kept as 32-bit pixels in memory, with the canvas the history graph draws on.
 // The graph draws in the image's own pixels (Width() × Height()); the pixels kept are

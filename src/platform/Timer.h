@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <memory>
 
 // A window-message style timer: Enabled, Interval, OnTimer. Setting Enabled to the
 // value it already has does nothing; enabling starts a fresh interval.
@@ -39,10 +38,4 @@ class TTimer {
  private:
   bool enabled_ = false;
   int interval_ = 1000;
-};
-
-class ITimerFactory {
- public:
-  virtual ~ITimerFactory() = default;
-  virtual std::unique_ptr<TTimer> CreateTimer() = 0;
 };

@@ -3,10 +3,12 @@
 #include "platform/Clock.h"
 #include "platform/HelpViewer.h"
 #include "platform/LowMemoryMonitor.h"
-#include "platform/ModalRunner.h"
 #include "platform/Notifier.h"
 #include "platform/PowerControl.h"
 #include "platform/UrlOpener.h"
+
+// Runs the window's dialogs (platform/qt/ModalRunner.h: it takes a Qt dialog).
+class IModalRunner;
 
 // What the main window needs of the world beyond the engine. The application builds
 // the real set; tests build one from fakes. Everything here outlives the window.

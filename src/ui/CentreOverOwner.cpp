@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
+
+#include "ui/PlaceInView.h"
 
 void CentreOverOwner(QWidget& dialog, QWidget* owner) {
   QRect over;
@@ -17,10 +18,7 @@ void CentreOverOwner(QWidget& dialog, QWidget* owner) {
   }
   if (screen == nullptr) return;
   const QSize size = dialog.frameGeometry().size();
-  QPoint at(over.x() + (over.width() - size.width()) / 2,
-            over.y() + (over.height() - size.height()) / 2);
-  const QRect room = screen->availableGeometry();
-  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-  dialog.move(at);
+  const QPoint at(over.x() + (over.width() - size.width()) / 2,
+                  over.y() + (over.height() - size.height()) / 2);
+  dialog.move(MoveInside(at, size, screen->availableGeometry()));
 }

@@ -7,7 +7,7 @@
 #include <QPolygon>
 #include <QPushButton>
 
-#include "platform/ModalRunner.h"
+#include "platform/qt/ModalRunner.h"
 #include "platform/qt/Guard.h"
 #include "ui/CentreOverOwner.h"
 #include "ui/FormFonts.h"

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <stdexcept>
 
@@ -22,6 +23,7 @@
 #include "platform/qt/ProgressBarAdapter.h"
 #include "ui/HistoryImage.h"
 #include "ui/MainSettings.h"
+#include "ui/PlaceInView.h"
 #include "ui/frmMainU.h"
 
 TCorvane& TfrmMainCorvane::Eng() const {
@@ -115,7 +117,15 @@ void TfrmMainCorvane::ApplySettings() {
       const int top = screen.height() / 2 - frame.height() / 2;
       move(left, top);
     } else {
-      move(s.Left, s.Top);
+      // A position stored at another scale factor, or for a screen that is gone, can
+      // leave the title bar out of reach. The window manager's frame is not known
+      // before the first show: the toolkit's title bar height stands in for it.
+      QList<QRect> screens;
+      for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->availableGeometry());
+      const QRect frame(QPoint(s.Left, s.Top), frameGeometry().size());
+      const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+      move(PlaceInView(frame, titleBar, screens));
     }
   }
 

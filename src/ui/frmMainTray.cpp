@@ -6,15 +6,21 @@
 
 #include "platform/qt/CoolTrayIcon.h"
 #include "platform/qt/Guard.h"
+#include "platform/qt/WindowDecorations.h"
 #include "ui/frmMainU.h"
 
 void TfrmMainCorvane::ApplicationMinimize() {
-  if (!isMinimized()) showMinimized();
+  // A window in the tray is minimized, whatever state the window manager left it in.
+  if (isMinimized() || (IsMinimized && !isVisible())) return;
+  showMinimized();
 }
 
 void TfrmMainCorvane::ApplicationRestore() {
   // A window minimized to the tray is hidden as well as minimized.
   if (!isMinimized() && isVisible()) return;
+  // Before Qt maps it again: it may still carry the state of the minimized window it
+  // was, with Qt and with the window manager, and be mapped iconified.
+  if (!isVisible()) AskToMapAsNormal(*this);
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
@@ -23,9 +29,15 @@ void TfrmMainCorvane::ApplicationRestore() {
 
 void TfrmMainCorvane::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
+  if (event->type() == QEvent::WindowStateChange) FollowWindowState();
+}
+
+void TfrmMainCorvane::FollowWindowState() {
   // Every way of minimizing and restoring ends here: the window's own button, the
-  // window manager, the tray and menu commands.
+  // window manager, the tray and menu commands. A window minimized to the tray is
+  // withdrawn, and the window manager then reports it as no longer minimized, at a
+  // moment that depends on the machine's load: only showing it again restores it.
+  if (!isVisible()) return;
   const bool minimized = windowState().testFlag(Qt::WindowMinimized);
   if (minimized && !IsMinimized)
     Guarded([this] { aeCorvaneMinimize(this); });
@@ -64,13 +76,7 @@ void TfrmMainCorvane::mniOnTopClick(QObject*) {
   SetStaysOnTop(mniOnTop->isChecked());
 }
 
-void TfrmMainCorvane::SetStaysOnTop(bool onTop) {
-  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
-  // Qt hides a window whose flags change; a shown window is shown again.
-  const bool shown = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-  if (shown) show();
-}
+void TfrmMainCorvane::SetStaysOnTop(bool onTop) { SetStaysAbove(*this, onTop); }
 
 void TfrmMainCorvane::mniMinTrayClick(QObject*) {
   mniMinTray->setChecked(!mniMinTray->isChecked());

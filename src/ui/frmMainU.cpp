@@ -672,6 +672,7 @@ bool TfrmMainCorvane::event(QEvent* event) {
 
 void TfrmMainCorvane::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  FollowWindowState();
   if (!event->spontaneous()) Guarded([this] { FormShow(this); });
 }
 

@@ -251,6 +251,8 @@ class TfrmMainCorvane : public QMainWindow {
   void ApplySettings();
   void SetAppTitle(const QString& title);
   void SetStaysOnTop(bool onTop);
+  // IsMinimized and the tray's Minimize and Restore after a change of the window's state.
+  void FollowWindowState();
   PowerCommandWindow PowerWindow();
   // The shutdown and reboot commands, made at their first use.
   PowerCommand& Power();

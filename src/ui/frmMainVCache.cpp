@@ -10,6 +10,7 @@
 
 #include "engine/CorvaneU.h"
 #include "platform/WholeNumber.h"
+#include "platform/qt/ModalRunner.h"
 #include "ui/PowerCommand.h"
 #include "ui/frmMainU.h"
 #include "ui/frmSaveCacheU.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ComOptTarget.h"
+#include "app/ComOptPlan.h"
 #include "app/Entry.h"
 
 namespace {

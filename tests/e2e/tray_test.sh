@@ -1,8 +1,9 @@
 # The tray icon in a real X session: the program runs on without a tray, a tray
 # that appears late takes the icon, a left double-click reaches the handler, the
-# right button opens the menu, minimizing to the tray leaves only the icon, and the
-# program's window stays on top through many trips to the tray and back.
-# $1 is the corvane binary; the tray probe is built next to the tests.
+# right button opens the menu, minimizing to the tray leaves only the icon, the
+# program's window stays on top through many trips to the tray and back, and, with
+# every core busy, its tray menu offers the one action that applies after each trip.
+# $1 is the corvane binary; the tray and window probes are built next to the tests.
 source "$(dirname "$0")/lib.sh"
 
 PROBE=${CORVANE_TRAY_PROBE:-$(dirname "$1")/../tests/corvane_tray_probe}
@@ -117,4 +118,102 @@ done
 kill -TERM $corvane_pid
 e2e_expect_end $corvane_pid 10 "Corvane after the trips to the tray"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "Corvane ended with $E2E_RC: $(tail -n 20 "$E2E_TMP/corvane.log")"
+
+# The main window's own record, through the window probe (Corvane's window in its real
+# world, printing IsMinimized and the tray items at each change), with every core busy:
+# withdrawing the window to the tray is no restore, whenever the window manager's
+# reports of it arrive, and the window comes back from the tray shown, not iconified.
+# Each state is read while the tray menu is open, as the user sees it: the menu opens
+# only after the program has handled all that came before. Minimized through the tray
+# menu and through the window manager, brought back by a double-click and by the tray
+# menu's Restore.
+WINDOW_PROBE=$(realpath "${CORVANE_WINDOW_PROBE:-$(dirname "$1")/../tests/corvane_window_probe}")
+[ -x "$WINDOW_PROBE" ] || e2e_fail "window probe not found at $WINDOW_PROBE"
+WCLASS=$(basename "$WINDOW_PROBE")
+wwork="$E2E_TMP/window-probe"
+mkdir -p "$wwork"
+printf '[general]\nMinToTray=Yes\nRefresh=250\n' >"$wwork/corvane.ini"
+WOUT="$E2E_TMP/window-probe.out"
+(cd "$wwork" && exec "$WINDOW_PROBE") >"$WOUT" 2>"$E2E_TMP/window-probe.log" &
+E2E_PIDS+=($!)
+e2e_wait_for 20 xdotool search --onlyvisible --name '^Corvane v' ||
+  e2e_fail "the window probe's window did not appear: $(cat "$E2E_TMP/window-probe.log")"
+window=$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)
+e2e_wait_for 15 e2e_embedded_icon "^$WCLASS$" || e2e_fail "the window probe's icon was not embedded"
+icon=$(e2e_embedded_icon "^$WCLASS$")
+# A bounded busy loop on each core; the trap ends them on any exit.
+busy=()
+for _ in $(seq "$(nproc)"); do
+  timeout 300 sh -c 'while :; do :; done' &
+  busy+=($!)
+  E2E_PIDS+=($!)
+done
+IN_TRAY="minimized 1 minimize 0 restore 1 shown 0"
+SHOWN="minimized 0 minimize 1 restore 0 shown 1"
+tray_menu() {
+  local w
+  for w in $(xdotool search --onlyvisible --class "^$WCLASS$"); do
+    xwininfo -id "$w" | grep -q "Override Redirect State: yes" || continue
+    [ "$(xwininfo -id "$w" | awk '/Height:/ {print $2}')" -gt 100 ] && return 0
+  done
+  return 1
+}
+no_tray_menu() { ! tray_menu; }
+# A click on the icon of a busy program may come before it can take it: the user
+# clicks again.
+open_tray_menu() {
+  local try
+  for try in 1 2 3; do
+    xdotool mousemove --window "$icon" 8 8 click 3
+    e2e_wait_for 5 tray_menu && return 0
+  done
+  e2e_fail "$1: the right button opened no tray menu"
+}
+window_says() { [ "$(tail -n 1 "$WOUT")" = "$1" ]; }
+# Opens the tray menu, expects the window's record $2, and answers the menu with the
+# keys that follow (Escape: none of its items; e e Return: R&estore, the second item
+# of the letter after "Optimize and &Exit").
+menu_step() {
+  local what=$1 want=$2
+  shift 2
+  open_tray_menu "$what"
+  e2e_wait_for 5 window_says "$want" || e2e_fail "$what: the window says '$(tail -n 1 "$WOUT")', not '$want'"
+  xdotool key "$@"
+  e2e_wait_for 10 no_tray_menu || e2e_fail "$what: the tray menu stayed open"
+}
+in_tray() { e2e_is_unmapped "$window" && ! e2e_in_client_list "$window"; }
+shown_back() { is_viewable "$window" && e2e_in_client_list "$window"; }
+state_gone() { xprop -id "$window" _NET_WM_STATE | grep -q "not found"; }
+set_state() { xprop -id "$window" -f _NET_WM_STATE 32a -set _NET_WM_STATE "$1"; }
+for round in $(seq 8); do
+  if [ $((round % 2)) = 1 ]; then
+    menu_step "round $round, shown" "$SHOWN" i
+  else
+    xdotool windowminimize "$window"
+  fi
+  e2e_wait_for 15 in_tray || e2e_fail "round $round: the window did not go to the tray"
+  # How a busy machine may order things, made certain in every other round: the window
+  # manager's reports of the minimized window reach the program only once the window
+  # is withdrawn. Written on the withdrawn window (whose state is the client's), they
+  # reach Qt as the late reports would: HIDDEN, then the state without it, which Qt
+  # takes for "no longer minimized".
+  if [ $((round % 4)) -le 2 ]; then
+    e2e_wait_for 10 state_gone || e2e_fail "round $round: the window manager kept the state of a withdrawn window"
+    if [ $((round % 4)) = 1 ]; then
+      set_state _NET_WM_STATE_HIDDEN
+      menu_step "round $round, reported hidden" "$IN_TRAY" Escape
+    fi
+    set_state _NET_WM_STATE_ABOVE
+  fi
+  if [ $((round % 2)) = 1 ]; then
+    menu_step "round $round, in the tray" "$IN_TRAY" Escape
+    xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1
+  else
+    menu_step "round $round, in the tray" "$IN_TRAY" e e Return
+  fi
+  e2e_wait_for 15 shown_back || e2e_fail "round $round: the window did not come back: $(tail -n 1 "$WOUT")"
+  menu_step "round $round, back" "$SHOWN" Escape
+  is_viewable "$window" || e2e_fail "round $round: the window went away again: $(tail -n 1 "$WOUT")"
+done
+kill "${busy[@]}" 2>/dev/null
 echo "PASS"

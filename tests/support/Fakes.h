@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/BalloonBuffer.h"
-#include "platform/Canvas.h"
 #include "platform/EngineServices.h"
-#include "platform/MemoryCounters.h"
+#include "platform/MemorySource.h"
 #include "platform/MessagePump.h"
-#include "platform/ProgressBarView.h"
+#include "platform/ProgressBar.h"
 #include "platform/Timer.h"
+#include "platform/TimerFactory.h"
 
 // A timer that fires only when a test says so, and only while enabled.
 class ManualTimer : public TTimer {

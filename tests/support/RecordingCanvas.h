@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
 
 // Keeps every canvas call, in order, as one line of text such as "LineTo 3,4"; the
 // pen colour and style calls are kept too, so tests see which colour a shape has.

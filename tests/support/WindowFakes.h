@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/WindowServices.h"
+#include "platform/qt/ModalRunner.h"
 
 // Holds text in memory; a failing one raises as a clipboard held elsewhere does and
 // keeps what it held.

@@ -264,6 +264,38 @@ TEST_F(OptimizeTest, TrayOptimizeWhileMinimizedRestoresAndMinimizesAgain) {
   EXPECT_FALSE(w.IsMinimized);
 }
 
+// Optimize and Exit from the tray shows a minimized window for the pass, on the taskbar
+// or in the tray, and ends the program with it shown: nothing is minimized again.
+TEST_F(OptimizeTest, TrayOptimizeAndExitWhileMinimizedRestoresTheWindowForThePass) {
+  for (const bool inTray : {false, true}) {
+    SCOPED_TRACE(inTray ? "in the tray" : "on the taskbar");
+    TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
+    w.show();
+    w.mniMinimize->trigger();
+    if (inTray) {
+      // Withdrawn as the tray icon does it, then reported no longer minimized.
+      w.hide();
+      w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    }
+    ASSERT_TRUE(w.IsMinimized);
+    w.mniOptimizeExitTray->trigger();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_FALSE(w.IsMinimized);
+    EXPECT_TRUE(w.mniMinimize->isEnabled());
+    EXPECT_FALSE(w.mniRestore->isEnabled());
+    EXPECT_TRUE(Running());
+    EXPECT_TRUE(w.ExitAfter);
+    EXPECT_FALSE(w.MinimizeAfter);
+    RunPass();
+    ASSERT_TRUE(Monitor().Fire());
+    EXPECT_EQ(Engine, nullptr) << "the program ends after the pass";
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_FALSE(w.IsMinimized);
+    End();
+  }
+}
+
 TEST_F(OptimizeTest, ClipboardIsEmptiedFirstOrNothingStarts) {
   TfrmMainCorvane& w = StartOn(127, 30, "[general]\nClearClip=Yes\n");
   outside.clipboard.text = "secret";

@@ -166,9 +166,11 @@ const SettingsCase kCases[] = {
      {{"optimization", "Maximum", "Yes"}, {"optimization", "Force", "No"}}},
     {"TopMinusOneCentresAlthoughLeftIsValid", "[position]\nTop=-1\nLeft=300\n",
      [](TfrmMainCorvane& w) { EXPECT_EQ(w.pos(), Centred(w)); }, {}},
-    {"PositionOffScreenIsKept", "[position]\nTop=5000\nLeft=-300\n",
-     [](TfrmMainCorvane& w) { EXPECT_EQ(w.pos(), QPoint(-300, 5000)); },
-     {{"position", "Top", "5000"}, {"position", "Left", "-300"}}},
+    {"PositionOffScreenIsMovedIntoView", "[position]\nTop=-5000\nLeft=-300\n",
+     [](TfrmMainCorvane& w) {
+       EXPECT_EQ(w.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+     },
+     {{"position", "Top", "0"}, {"position", "Left", "0"}}},
     {"SwitchesAndHistory",
      "[general]\nMinToTray=Yes\nClearClip=Yes\n[history]\nShow_Physical=No\nShow_Virtual=Yes\n"
      "History_On=No\n",

@@ -2,33 +2,57 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QWindow>
 
 #include "MainWindowFixture.h"
 #include "platform/qt/CoolTrayIcon.h"
 
 namespace {
 
-enum Step { MinimizeItem, RestoreItem, TrayDoubleClick, OwnMinimize, OwnRestore };
+enum Step {
+  MinimizeItem,
+  RestoreItem,
+  TrayDoubleClick,
+  OwnMinimize,
+  OwnRestore,
+  ToTray,
+  ManagerForgets
+};
 
 // Every way of minimizing and restoring keeps IsMinimized and the tray menu's two
-// items in step; the items always offer the one action that applies.
+// items in step; the items always offer the one action that applies. Minimize to
+// tray withdraws the window (ToTray, as the tray icon does), and the window manager
+// then reports it as no longer minimized (ManagerForgets), early or late: that is
+// no restore, and the window stays in the tray until it is brought back.
 TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
   const struct {
     const char* name;
     std::vector<Step> steps;
     bool minimized;
+    bool shown;
   } cases[] = {
-      {"start", {}, false},
-      {"tray Minimize", {MinimizeItem}, true},
-      {"tray Minimize twice", {MinimizeItem, MinimizeItem}, true},
-      {"tray Minimize then Restore", {MinimizeItem, RestoreItem}, false},
-      {"tray Restore while shown", {RestoreItem}, false},
-      {"double-click while shown", {TrayDoubleClick}, false},
-      {"tray Minimize then double-click", {MinimizeItem, TrayDoubleClick}, false},
-      {"the window's own minimize", {OwnMinimize}, true},
-      {"own minimize, tray Restore", {OwnMinimize, RestoreItem}, false},
-      {"tray Minimize, own restore", {MinimizeItem, OwnRestore}, false},
-      {"own minimize, tray Minimize", {OwnMinimize, MinimizeItem}, true},
+      {"start", {}, false, true},
+      {"tray Minimize", {MinimizeItem}, true, true},
+      {"tray Minimize twice", {MinimizeItem, MinimizeItem}, true, true},
+      {"tray Minimize then Restore", {MinimizeItem, RestoreItem}, false, true},
+      {"tray Restore while shown", {RestoreItem}, false, true},
+      {"double-click while shown", {TrayDoubleClick}, false, true},
+      {"tray Minimize then double-click", {MinimizeItem, TrayDoubleClick}, false, true},
+      {"the window's own minimize", {OwnMinimize}, true, true},
+      {"own minimize, tray Restore", {OwnMinimize, RestoreItem}, false, true},
+      {"tray Minimize, own restore", {MinimizeItem, OwnRestore}, false, true},
+      {"own minimize, tray Minimize", {OwnMinimize, MinimizeItem}, true, true},
+      {"tray Minimize to the tray", {MinimizeItem, ToTray}, true, false},
+      {"in the tray, the manager forgets", {MinimizeItem, ToTray, ManagerForgets}, true, false},
+      {"own minimize to the tray, the manager forgets",
+       {OwnMinimize, ToTray, ManagerForgets}, true, false},
+      {"in the tray, forgotten, tray Minimize",
+       {MinimizeItem, ToTray, ManagerForgets, MinimizeItem}, true, false},
+      {"in the tray, double-click", {MinimizeItem, ToTray, TrayDoubleClick}, false, true},
+      {"in the tray, forgotten, double-click",
+       {MinimizeItem, ToTray, ManagerForgets, TrayDoubleClick}, false, true},
+      {"in the tray, forgotten, tray Restore",
+       {OwnMinimize, ToTray, ManagerForgets, RestoreItem}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,30 +65,54 @@ TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
         case TrayDoubleClick: w.TrayIcon->OnDblClick(); break;
         case OwnMinimize: w.setWindowState(w.windowState() | Qt::WindowMinimized); break;
         case OwnRestore: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
+        case ToTray: w.hide(); break;
+        case ManagerForgets: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
       }
     }
     EXPECT_EQ(w.IsMinimized, c.minimized);
-    EXPECT_EQ(w.isMinimized(), c.minimized);
     EXPECT_EQ(w.mniMinimize->isEnabled(), !c.minimized);
     EXPECT_EQ(w.mniRestore->isEnabled(), c.minimized);
-    EXPECT_EQ(w.isVisible(), true);
+    EXPECT_EQ(w.isVisible(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(w.isMinimized(), c.minimized);
+    }
     End();
   }
 }
 
-TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMark) {
+// The switch changes the shown window in place: the same native window all along,
+// never hidden, and Qt's two records of the state (the widget's and the native
+// window's, which Qt reads when it maps the window again) agree.
+TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMarkInPlace) {
   TfrmMainCorvane& w = Start();
   w.show();
+  const QWindow* native = w.windowHandle();
+  ASSERT_NE(native, nullptr);
+  const WId id = w.winId();
+  int hides = 0;
+  QObject::connect(native, &QWindow::visibleChanged, &w, [&](bool visible) { hides += !visible; });
   ASSERT_TRUE(w.mniOnTop->isChecked());
-  ASSERT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  w.mniOnTop->trigger();
-  EXPECT_FALSE(w.mniOnTop->isChecked());
+  for (const bool onTop : {false, true, false, true}) {
+    SCOPED_TRACE(onTop);
+    w.mniOnTop->trigger();
+    EXPECT_EQ(w.mniOnTop->isChecked(), onTop);
+    EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    EXPECT_EQ(w.windowHandle(), native);
+    EXPECT_EQ(w.winId(), id);
+    EXPECT_TRUE(w.isVisible());
+  }
+  EXPECT_EQ(hides, 0);
+}
+
+// Before the first show there is no native window yet: the style is simply recorded.
+TEST_F(MainWindowTest, AlwaysOnTopStoredOffAppliesBeforeTheFirstShow) {
+  WriteFileBytes(IniPath(), "[general]\nOn_Top=No\n");
+  TfrmMainCorvane& w = Start();
   EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(w.isVisible());
-  w.mniOnTop->trigger();
-  EXPECT_TRUE(w.mniOnTop->isChecked());
-  EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(w.isVisible());
+  w.show();
+  ASSERT_NE(w.windowHandle(), nullptr);
+  EXPECT_FALSE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(MainWindowTest, MinimizeToTrayReachesTheTrayIcon) {

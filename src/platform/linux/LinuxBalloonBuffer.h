@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/BalloonBuffer.h"
-#include "platform/MemoryCounters.h"
+#include "platform/MemorySource.h"
 
 // A growth must leave at least this much available memory plus free swap, as this
 // process sees it. Linux rarely refuses an allocation; it kills a process instead when

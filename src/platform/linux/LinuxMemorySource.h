@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MemoryCounters.h"
+#include "platform/MemorySource.h"
 #include "platform/linux/MemInfo.h"
 
 // The four counters of this machine as this process sees them: /proc/meminfo,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/qt/ApplicationObject.h"
+#include "platform/qt/BoxOwner.h"
 
 namespace {
 ErrorBoxPresenter& Presenter() {
@@ -24,7 +25,9 @@ void ShowErrorBox(const QString& message) {
     Presenter()(caption, text);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+  QWidget* owner = BoxOwner();
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+  KeepAboveOwner(box, owner);
   box.exec();
 }
 

@@ -7,7 +7,8 @@
 QString ErrorBoxText(const QString& message);
 
 // The standard error box: error icon, one OK button, the application's title as
-// caption, ErrorBoxText(message) as text. Returns when the user has answered.
+// caption, ErrorBoxText(message) as text, transient for the window that is shown
+// (BoxOwner) and above it. Returns when the user has answered.
 void ShowErrorBox(const QString& message);
 
 // Where error boxes go instead of the screen; an empty one restores the real box.

@@ -1,7 +1,7 @@
 #pragma once
 #include <QLabel>
 
-#include "platform/Canvas.h"
+#include "platform/Label.h"
 
 // A QLabel seen through the engine's label view.
 class LabelAdapter : public ILabel {

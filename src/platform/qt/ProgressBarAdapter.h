@@ -2,7 +2,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "platform/ProgressBarView.h"
+#include "platform/ProgressBar.h"
 
 // A QProgressBar seen through the balloon's progress-bar view.
 class ProgressBarAdapter : public IProgressBar {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "platform/ModalRunner.h"
+#include "platform/qt/ModalRunner.h"
 
 // Runs the dialog's own modal loop until it is answered.
 class QtModalRunner : public IModalRunner {

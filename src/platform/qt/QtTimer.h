@@ -15,8 +15,3 @@ class QtTimer : public TTimer {
  private:
   QTimer timer_;
 };
-
-class QtTimerFactory : public ITimerFactory {
- public:
-  std::unique_ptr<TTimer> CreateTimer() override { return std::make_unique<QtTimer>(); }
-};

@@ -2,7 +2,7 @@
 #include "platform/EngineServices.h"
 #include "platform/linux/LinuxMemorySource.h"
 #include "platform/qt/QtMessagePump.h"
-#include "platform/qt/QtTimer.h"
+#include "platform/qt/QtTimerFactory.h"
 
 // The engine's real world: this machine's memory, Qt timers and event loop, and
 // the Linux balloon buffer.

@@ -4,9 +4,12 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,6 +19,12 @@ constexpr std::uint32_t kHintDecorations = 1u << 1;
 constexpr std::uint32_t kFunctionMove = 1u << 2;
 constexpr std::uint32_t kDecorBorder = 1u << 1;
 constexpr std::uint32_t kDecorTitle = 1u << 3;
+
+// WM_HINTS, as ICCCM lays it out: nine 32-bit fields, the initial state the third.
+constexpr std::uint32_t kWmHintsFields = 9;
+constexpr std::uint32_t kWmHintsStateHint = 1u << 1;
+constexpr std::uint32_t kWmHintsInitialState = 2;
+constexpr std::uint32_t kNormalState = 1;
 
 // A _NET_WM_STATE request: add the named states, asked for by an ordinary application.
 constexpr std::uint32_t kNetWmStateAdd = 1;
@@ -35,6 +44,21 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
   return atom;
 }
 
+// The 32-bit values of a window's property of that type; none when it is missing.
+std::vector<std::uint32_t> Property32(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t property, xcb_atom_t type,
+                                      std::uint32_t maxValues) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, property, type, 0, maxValues), nullptr);
+  std::vector<std::uint32_t> values;
+  if (reply != nullptr && reply->format == 32 && reply->type == type) {
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    values.assign(data, data + std::min(reply->value_len, maxValues));
+  }
+  std::free(reply);
+  return values;
+}
+
 }  // namespace
 
 void AskForTitleBarOnly(QWidget& window) {
@@ -46,6 +70,22 @@ void AskForTitleBarOnly(QWidget& window) {
                                   kDecorBorder | kDecorTitle, 0, 0};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
                       hintsAtom, hintsAtom, 32, 5, hints);
+  xcb_flush(connection);
+}
+
+void AskToMapAsNormal(QWidget& window) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  std::vector<std::uint32_t> hints =
+      Property32(connection, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, kWmHintsFields);
+  // Without hints the window manager maps the window as an ordinary one anyway.
+  if (hints.empty()) return;
+  hints.resize(kWmHintsFields);
+  hints[0] |= kWmHintsStateHint;
+  hints[kWmHintsInitialState] = kNormalState;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS,
+                      XCB_ATOM_WM_HINTS, 32, kWmHintsFields, hints.data());
   xcb_flush(connection);
 }
 
@@ -77,4 +117,18 @@ void AskToStayAbove(QWidget& window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(connection);
+}
+
+void SetStaysAbove(QWidget& window, bool above) {
+  Qt::WindowFlags flags = window.windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, above);
+  if (flags == window.windowFlags()) return;
+  QWindow* handle = window.windowHandle();
+  if (handle == nullptr) {
+    window.setWindowFlags(flags);
+    return;
+  }
+  // The widget's record and the window's: Qt reads the window's when it maps it again.
+  window.overrideWindowFlags(flags);
+  handle->setFlags(flags);
 }

@@ -4,9 +4,18 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/Guard.h"
+#include "platform/qt/MessageBox.h"
+#include "support/WindowFakes.h"
 
 namespace {
 
@@ -62,6 +71,92 @@ TEST_F(GuardTest, FailureOfAnyTypeIsCaught) {
   Guarded([] { throw 42; });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_FALSE(boxes[0].second.isEmpty());
+}
+
+// The real box, as it stands when it opens: its owner and whether it stays on top.
+struct OpenedBox {
+  bool opened = false;
+  QPointer<QWidget> owner;
+  bool onTop = false;
+  bool modal = false;
+  QString text;
+};
+
+OpenedBox ShowRealErrorBox(const QString& message) {
+  OpenedBox seen;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen = {true, box->parentWidget(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+            box->isModal(), box->text()};
+    box->accept();
+  });
+  poll.start(5);
+  ShowErrorBox(message);
+  return seen;
+}
+
+// A box must stand over the window the user sees, or the window it blocks looks
+// hung: transient for it (Qt's parent) and on top while that window stays on top.
+TEST(ErrorBox, StandsOverTheWindowThatIsShown) {
+  enum Owner { Nobody, TheWindow, TheDialog };
+  const struct {
+    const char* name;
+    bool onTop, minimized, hidden, dialogOpen;
+    Owner owner;
+    bool boxOnTop;
+  } cases[] = {
+      {"window on top", true, false, false, false, TheWindow, true},
+      {"ordinary window", false, false, false, false, TheWindow, false},
+      {"minimized window", true, true, false, false, Nobody, false},
+      {"window in the tray", true, false, true, false, Nobody, false},
+      {"dialog over a window on top", true, false, false, true, TheDialog, true},
+      {"dialog over an ordinary window", false, false, false, true, TheDialog, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMainWindow window;
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, c.onTop);
+    window.show();
+    if (c.minimized) window.showMinimized();
+    if (c.hidden) window.hide();
+    QDialog dialog(&window);
+    if (c.dialogOpen) {
+      dialog.setModal(true);
+      dialog.show();
+    }
+    const OpenedBox box = ShowRealErrorBox(QStringLiteral("Unable to write to /x/corvane.ini"));
+    ASSERT_TRUE(box.opened);
+    EXPECT_TRUE(box.modal);
+    EXPECT_EQ(box.text, "Unable to write to /x/corvane.ini.");
+    const QWidget* owner = c.owner == TheWindow   ? static_cast<QWidget*>(&window)
+                           : c.owner == TheDialog ? static_cast<QWidget*>(&dialog)
+                                                  : nullptr;
+    EXPECT_EQ(box.owner.data(), owner);
+    EXPECT_EQ(box.onTop, c.boxOnTop);
+  }
+}
+
+TEST(MessageBox, StandsOverItsOwnerAlsoWhenItStaysOnTop) {
+  for (const bool onTop : {true, false}) {
+    SCOPED_TRACE(onTop);
+    QMainWindow window;
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window.show();
+    FakeModalRunner modal;
+    const QWidget* owner = nullptr;
+    bool boxOnTop = !onTop;
+    modal.answer = [&](QDialog& box) {
+      owner = box.parentWidget();
+      boxOnTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      return 0;
+    };
+    ShowMessageBox(modal, &window, QStringLiteral("An application refused to terminate"));
+    ASSERT_EQ(modal.shown.size(), 1u);
+    EXPECT_EQ(owner, &window);
+    EXPECT_EQ(boxOnTop, onTop);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/ComOptTarget.h"
+#include "app/ComOptPlan.h"
 
 #include "platform/Rounding.h"
 #include "platform/WholeNumber.h"
