@@ -1,13 +1,11 @@
 // A balloon pass toward 2 GiB through the engine with real timers, against its floor
 // measured in the same run: (ticks x 10 ms) + the fastest first touch of the same bytes.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 
+#include "BestTime.h"
 #include "TouchFloor.h"
 #include "engine/CorvaneU.h"
 #include "platform/linux/LinuxBalloonBuffer.h"
@@ -36,26 +34,25 @@ PassResult RunPass(bool hugePages) {
                                 memory, "/proc/self/oom_score_adj", hugePages));
                           },
                           WindowsDirectory};
-  double best = 1e9;
-  int ticks = 0;
-  std::uint64_t bytes = 0;
-  for (int i = 0; i < kRounds; ++i) {
-    TCorvane engine(services);
-    engine.SetUnits(true);
-    int count = 0;
-    auto onTick = Balloon->TickTimer->OnTimer;
-    Balloon->TickTimer->OnTimer = [&] {
-      ++count;
-      onTick();
-    };
-    const auto t0 = std::chrono::steady_clock::now();
-    engine.StartPass(kTargetMb);
-    while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - t0));
-    ticks = count;
-    bytes = Balloon->Size;
-  }
-  return {best, ticks, bytes};
+  return BestOf(
+      kRounds,
+      [&] {
+        TCorvane engine(services);
+        engine.SetUnits(true);
+        PassResult pass{0, 0, 0};
+        auto onTick = Balloon->TickTimer->OnTimer;
+        Balloon->TickTimer->OnTimer = [&] {
+          ++pass.ticks;
+          onTick();
+        };
+        pass.seconds = TimeOf([&] {
+          engine.StartPass(kTargetMb);
+          while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        pass.bytes = Balloon->Size;
+        return pass;
+      },
+      [](const PassResult& pass) { return pass.seconds; });
 }
 
 void Report(const char* name, bool hugePages) {

@@ -1,12 +1,11 @@
 // A Position change of the gradient gauge (cache reused) against a full paint that
 // rebuilds the gradient, same gauge, same run; prints both costs and their ratio.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
+#include "BestTime.h"
 #include "controls/ALProgressBar.h"
 
 namespace {
@@ -16,14 +15,9 @@ constexpr int kPerRound = 2000;
 
 // Fastest round, in microseconds per operation.
 double MicrosPerOp(const std::function<void(int)>& op) {
-  double best = 1e30;
-  for (int r = 0; r < kRounds; ++r) {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kPerRound; ++i) op(i);
-    best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1000.0 / kPerRound);
-  }
-  return best;
+  return BestTime(kRounds, [&] {
+           for (int i = 0; i < kPerRound; ++i) op(i);
+         }) * 1e6 / kPerRound;
 }
 
 }  // namespace

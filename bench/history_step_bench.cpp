@@ -1,11 +1,10 @@
 // One history step of the main window's 250 x 70 graph (erase, shift, legends, draw)
 // against clearing the same image once, measured in the same run.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "BestTime.h"
 #include "engine/CorvaneU.h"
 #include "platform/RasterCanvas.h"
 #include "platform/linux/LinuxBalloonBuffer.h"
@@ -13,6 +12,7 @@
 
 namespace {
 
+constexpr int kRounds = 5;
 constexpr int kSteps = 20000;
 
 // Percentages that wander up and down, so many column pairs are lines, not pixels.
@@ -48,10 +48,6 @@ class Label : public ILabel {
   std::string text;
 };
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 int main() {
@@ -71,15 +67,12 @@ int main() {
   engine.PageLegend = &page;
   for (int i = 0; i < 250; ++i) engine.ReadStatus(true);  // a full graph of real curves
 
-  double step = 1e9, fill = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    double t0 = Now();
-    for (int i = 0; i < kSteps; ++i) engine.ReadStatus(true);
-    step = std::min(step, (Now() - t0) / kSteps);
-    t0 = Now();
-    for (int i = 0; i < kSteps; ++i) image.Fill(i % 2 == 0 ? clBlack : clWhite);
-    fill = std::min(fill, (Now() - t0) / kSteps);
-  }
+  const double step = BestTime(kRounds, [&] {
+                        for (int i = 0; i < kSteps; ++i) engine.ReadStatus(true);
+                      }) / kSteps;
+  const double fill = BestTime(kRounds, [&] {
+                        for (int i = 0; i < kSteps; ++i) image.Fill(i % 2 == 0 ? clBlack : clWhite);
+                      }) / kSteps;
   std::printf("history step (snapshot from a fake, erase + shift + legends + draw, 250 x 70): "
               "%.2f us\nclearing the 250 x 70 image once (baseline): %.2f us\nratio %.2f  (%s %s)\n",
               step * 1e6, fill * 1e6, step / fill, phys.text.c_str(), page.text.c_str());

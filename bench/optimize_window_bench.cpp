@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "BestTime.h"
 #include "TouchFloor.h"
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
@@ -42,9 +43,10 @@ void CountTicks(int& ticks) {
   };
 }
 
+double PassSeconds(const Run& run) { return run.passSeconds; }
+
 Run FromWindow(RealEngineServices& engine, RealWindowServices& world) {
-  Run best;
-  for (int i = 0; i < kRounds; ++i) {
+  return BestOf(kRounds, [&] {
     TfrmMainCorvane window(engine.Services(), world.Services());
     window.show();
     QCoreApplication::processEvents();
@@ -60,34 +62,31 @@ Run FromWindow(RealEngineServices& engine, RealWindowServices& world) {
     });
     probe.start();
     gap.start();
-    const auto t0 = std::chrono::steady_clock::now();
-    window.bitOptimize->click();
-    while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    run.passSeconds = Seconds(std::chrono::steady_clock::now() - t0);
+    run.passSeconds = TimeOf([&] {
+      window.bitOptimize->click();
+      while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
     run.bytes = Balloon->Size;
     probe.stop();
-    if (run.passSeconds < best.passSeconds) best = run;
     window.btCancel->click();
     while (window.OptimTimer->Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return best;
+    return run;
+  }, PassSeconds);
 }
 
 Run FromEngine(RealEngineServices& services, std::uint32_t targetMb) {
-  Run best;
-  for (int i = 0; i < kRounds; ++i) {
+  return BestOf(kRounds, [&] {
     TCorvane engine(services.Services());
     engine.SetUnits(true);
     Run run;
     CountTicks(run.ticks);
-    const auto t0 = std::chrono::steady_clock::now();
-    engine.StartPass(targetMb);
-    while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    run.passSeconds = Seconds(std::chrono::steady_clock::now() - t0);
+    run.passSeconds = TimeOf([&] {
+      engine.StartPass(targetMb);
+      while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
     run.bytes = Balloon->Size;
-    if (run.passSeconds < best.passSeconds) best = run;
-  }
-  return best;
+    return run;
+  }, PassSeconds);
 }
 
 }  // namespace

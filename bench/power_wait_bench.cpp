@@ -22,6 +22,7 @@
 #include <cstring>
 #include <utility>
 
+#include "BestTime.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/RealEngineServices.h"
 #include "platform/qt/RealWindowServices.h"
@@ -73,10 +74,9 @@ class AnswerOk : public IModalRunner {
   int Run(QDialog&) override { return TfrmConfirm::mrOk; }
 };
 
-struct Gaps {
-  double quietMs = 1e9;    // longest gap over a time with no request
-  double waitingMs = 1e9;  // longest gap from the click to the answer
-  double waitSeconds = 0;  // how long the request waited, in the least disturbed round
+struct Wait {
+  double longestGapMs;  // from the click to the answer
+  double seconds;       // how long the request waited
 };
 
 // Runs the event loop until `done` holds; returns the longest gap between two runs of
@@ -99,24 +99,20 @@ double LongestGapMs(Start start, Done done) {
   return longest;
 }
 
-Gaps Measure(TfrmMainCorvane& window) {
-  Gaps best;
-  for (int i = 0; i < kRounds; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    const double quiet =
-        LongestGapMs([] {}, [&] { return clock.elapsed() >= kAnswerMs; });
-    best.quietMs = std::min(best.quietMs, quiet);
+// The longest gap over kAnswerMs with no request.
+double QuietGapMs() {
+  QElapsedTimer clock;
+  clock.start();
+  return LongestGapMs([] {}, [&] { return clock.elapsed() >= kAnswerMs; });
+}
 
-    clock.restart();
-    const double waiting = LongestGapMs([&] { window.mniShutdown->trigger(); },
-                                        [&] { return window.mniShutdown->isEnabled(); });
-    if (waiting < best.waitingMs) {
-      best.waitingMs = waiting;
-      best.waitSeconds = clock.elapsed() / 1e3;
-    }
-  }
-  return best;
+Wait ShutdownWait(TfrmMainCorvane& window) {
+  Wait wait{};
+  wait.seconds = TimeOf([&] {
+    wait.longestGapMs = LongestGapMs([&] { window.mniShutdown->trigger(); },
+                                     [&] { return window.mniShutdown->isEnabled(); });
+  });
+  return wait;
 }
 
 }  // namespace
@@ -170,11 +166,12 @@ int main(int argc, char** argv) {
   window.show();
   QCoreApplication::processEvents();
 
-  const Gaps gaps = Measure(window);
+  const double quietMs = BestOf(kRounds, QuietGapMs, [](double ms) { return ms; });
+  const Wait wait = BestOf(kRounds, [&] { return ShutdownWait(window); },
+                           [](const Wait& w) { return w.longestGapMs; });
   std::printf("longest event gap, best of %d: %.2f ms while a shutdown request waited %.2f s on "
               "logind; %.2f ms over %d ms with no request; waiting / quiet = %.2fx (goal: about 1x)\n",
-              kRounds, gaps.waitingMs, gaps.waitSeconds, gaps.quietMs, kAnswerMs,
-              gaps.waitingMs / gaps.quietMs);
+              kRounds, wait.longestGapMs, wait.seconds, quietMs, kAnswerMs, wait.longestGapMs / quietMs);
   End(logind);
   End(bus);
   return 0;

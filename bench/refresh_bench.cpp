@@ -1,15 +1,14 @@
 // One refresh of the main window (snapshot with history sample, three gauges, labels,
 // title, tray hint) against the bare read of /proc/meminfo, in CPU time, same run.
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
+#include "BestTime.h"
 #include "platform/linux/WholeFile.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/RealEngineServices.h"
@@ -21,21 +20,11 @@ namespace {
 constexpr int kRounds = 7;
 constexpr int kPerRound = 400;
 
-double CpuMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
 // Fastest round, in CPU microseconds per operation.
 double CpuMicrosPerOp(const std::function<void()>& op) {
-  double best = 1e30;
-  for (int r = 0; r < kRounds; ++r) {
-    const double start = CpuMicros();
-    for (int i = 0; i < kPerRound; ++i) op();
-    best = std::min(best, (CpuMicros() - start) / kPerRound);
-  }
-  return best;
+  return BestTime<ProcessCpuClock>(kRounds, [&] {
+           for (int i = 0; i < kPerRound; ++i) op();
+         }) * 1e6 / kPerRound;
 }
 
 }  // namespace

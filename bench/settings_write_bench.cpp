@@ -1,28 +1,22 @@
 // The end's write of the fourteen settings into an existing corvane.ini of 1 MB and of
 // 100 MB (the settings last, after other programs' sections), against one plain copy
 // of the same file in the same run: read it whole, write a new file, fsync, rename,
-// the least that replacing the file whole can cost. Each iteration times both; the
-// counters give the copy's time, the ratio of the two and the bytes each wrote
-// (write() calls, from /proc/self/io).
-#include <benchmark/benchmark.h>
+// the least that replacing the file whole can cost. Prints the best time of each, their
+// ratio and the bytes each wrote (write() calls, from /proc/self/io).
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "BestTime.h"
 #include "platform/ProfileFile.h"
 #include "ui/MainSettings.h"
 
 namespace {
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Bytes this process has handed to write() so far.
 double BytesWritten() {
@@ -77,8 +71,26 @@ void PlainCopy(const std::string& from, const std::string& to) {
   ::rename(temp.c_str(), to.c_str());
 }
 
-void WriteSettings(benchmark::State& state) {
-  const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+struct Written {
+  double seconds;
+  double bytes;
+};
+
+// The best of `rounds` runs of f, with the bytes that run wrote.
+template <typename F>
+Written BestWrite(int rounds, F f) {
+  return BestOf(
+      rounds,
+      [&] {
+        const double before = BytesWritten();
+        const double seconds = TimeOf(f);
+        return Written{seconds, BytesWritten() - before};
+      },
+      [](const Written& w) { return w.seconds; });
+}
+
+void Measure(int mb, int rounds) {
+  const std::size_t size = static_cast<std::size_t>(mb) << 20;
   Folder folder;
   const std::string path = MainSettingsFileName(folder.Path());
   {
@@ -89,40 +101,25 @@ void WriteSettings(benchmark::State& state) {
     TProfileFile ini(path);
     WriteMainSettings(ini, SettingsOf(1));
   }
-  const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+  const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / 1048576;
 
-  double writeTime = 0, copyTime = 0, writeBytes = 0, copyBytes = 0;
   int round = 0;
-  for (auto _ : state) {
-    double bytes0 = BytesWritten();
-    double t0 = Now();
+  const Written write = BestWrite(rounds, [&] {
     TProfileFile ini(path);
     WriteMainSettings(ini, SettingsOf(round++));
     ini.Flush();
-    const double write = Now() - t0;
-    writeBytes += BytesWritten() - bytes0;
-    state.SetIterationTime(write);
-    writeTime += write;
-
-    bytes0 = BytesWritten();
-    t0 = Now();
-    PlainCopy(path, folder.Path() + "/copy.ini");
-    copyTime += Now() - t0;
-    copyBytes += BytesWritten() - bytes0;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["file_MB"] = fileBytes / 1048576;
-  state.counters["written_MB"] = writeBytes / n / 1048576;
-  state.counters["copy_ms"] = copyTime / n * 1e3;
-  state.counters["copy_written_MB"] = copyBytes / n / 1048576;
-  state.counters["ratio"] = writeTime / copyTime;
+  });
+  const Written copy = BestWrite(rounds, [&] { PlainCopy(path, folder.Path() + "/copy.ini"); });
+  std::printf("settings_write/%dMB (file %.1f MB), best of %d: write %.2f ms, %.1f MB written; "
+              "plain copy %.2f ms, %.1f MB written; write / copy = %.2fx\n",
+              mb, fileMb, rounds, write.seconds * 1e3, write.bytes / 1048576, copy.seconds * 1e3,
+              copy.bytes / 1048576, write.seconds / copy.seconds);
 }
-
-BENCHMARK(WriteSettings)->Name("settings_write/1MB")->Arg(1)->Iterations(20)->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteSettings)->Name("settings_write/100MB")->Arg(100)->Iterations(3)->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  Measure(1, 20);
+  Measure(100, 3);
+  return 0;
+}

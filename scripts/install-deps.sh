@@ -15,7 +15,7 @@ package_packages=(dpkg-dev file lintian)
 # desktop-file-utils and appstream validate the installed desktop entry and metainfo;
 # gio (libglib2.0-bin) starts the desktop entry the way a desktop menu does. weston (a
 # headless Wayland compositor) and xwayland run the Wayland test.
-test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+test_packages=(libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev
   xvfb openbox trayer xdotool x11-utils imagemagick xclip dbus python3-dbusmock
   desktop-file-utils appstream libglib2.0-bin groff-base weston xwayland)
 

@@ -1,10 +1,13 @@
+#!/usr/bin/env bash
 # The clipboard on a real X server: text the program copies, line breaks and
 # blanks included, reaches another program byte for byte and stays there while the
 # program runs; clearing empties a clipboard that another program held.
 # $1 is the corvane binary; the clipboard probe is built next to the tests.
+set -u
 source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
 
-PROBE=${CORVANE_CLIPBOARD_PROBE:-$(dirname "$1")/../tests/corvane_clipboard_probe}
+PROBE=${CORVANE_CLIPBOARD_PROBE:-$(dirname "$corvane")/../tests/corvane_clipboard_probe}
 [ -x "$PROBE" ] || e2e_fail "clipboard probe not found at $PROBE"
 command -v xclip >/dev/null || e2e_skip "xclip is not installed"
 
@@ -25,7 +28,7 @@ start_probe 1 set "$E2E_TMP/stats.txt"
 e2e_paste_clipboard >"$E2E_TMP/pasted.txt" || e2e_fail "nothing to paste from the clipboard"
 cmp -s "$E2E_TMP/stats.txt" "$E2E_TMP/pasted.txt" ||
   e2e_fail "pasted $(od -c "$E2E_TMP/pasted.txt" | head -n 5)"
-sleep 1
+# A holder that serves one paste and then lets go fails the second.
 e2e_paste_clipboard >"$E2E_TMP/pasted-again.txt" || e2e_fail "the text went away while the program runs"
 cmp -s "$E2E_TMP/stats.txt" "$E2E_TMP/pasted-again.txt" || e2e_fail "the text changed on a second paste"
 kill $PROBE_PID

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The unattended run: headless and in a real X server, and Esc ending it early.
 set -u
-corvane=$1
 source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
 
 echo "--help and --version print and exit 0, with no display, window or file"
 work="$E2E_TMP/work-help"

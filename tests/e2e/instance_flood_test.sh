@@ -5,8 +5,8 @@
 # flood is over, and a SIGTERM in the middle of a flood still ends it in order with its
 # settings written.
 set -u
-corvane=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
 command -v prlimit >/dev/null || e2e_skip "prlimit is not installed"
 command -v python3 >/dev/null || e2e_skip "python3 is not installed"
 connections=1100

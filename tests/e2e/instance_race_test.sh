@@ -5,10 +5,10 @@
 # on it, so the trials are repeated, and some of them stall every start's listen() as a
 # loaded machine can (a preloaded library, built next to the tests).
 set -u
-corvane=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
 command -v python3 >/dev/null || e2e_skip "python3 is not installed"
-slow_listen=${CORVANE_SLOW_LISTEN:-$(dirname "$1")/../tests/libcorvane_slow_listen.so}
+slow_listen=${CORVANE_SLOW_LISTEN:-$(dirname "$corvane")/../tests/libcorvane_slow_listen.so}
 [ -f "$slow_listen" ] || e2e_fail "the listen() staller was not found at $slow_listen"
 slow_listen=$(realpath "$slow_listen")
 plain_trials=${CORVANE_RACE_TRIALS:-30}

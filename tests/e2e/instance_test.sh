@@ -3,8 +3,8 @@
 # ends with 0; a socket left by a killed instance does not block a new start; another
 # user who listens first under our socket's name in a shared folder gets nothing.
 set -u
-corvane=$1
 source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
 e2e_start_x
 cd "$E2E_TMP"
 

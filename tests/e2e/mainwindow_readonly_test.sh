@@ -21,20 +21,21 @@ printf '[general]\nRefresh=2000\n' >"$work/corvane.ini"
 chmod 444 "$work/corvane.ini"
 original=$(cat "$work/corvane.ini")
 
+main_window() { xdotool search --onlyvisible --name "^Corvane v" | head -n1; }
+# The error box carries the application title, which the refresh sets to the free RAM.
+title_set() { e2e_icon_name "$(main_window)" | grep -q ' Free ('; }
+box_shown() { xdotool search --onlyvisible --name ' Free \(' >/dev/null 2>&1; }
 start() {
   (cd "$work" && HOME="$work" XDG_RUNTIME_DIR="$runtime" exec "${user[@]}" "$corvane") \
     >"$E2E_TMP/corvane.log" 2>&1 &
   pid=$!
   e2e_wait_for 10 xdotool search --onlyvisible --name "^Corvane v" ||
     e2e_fail "the window did not appear: $(cat "$E2E_TMP/corvane.log")"
-  sleep 0.5
+  e2e_wait_for 10 title_set || e2e_fail "the first refresh set no title"
+  e2e_wait_for 10 e2e_catches "$pid" 15 || e2e_fail "SIGTERM is never caught"
 }
-# The error box carries the application title, which the refresh set to the free RAM.
-box_shown() { xdotool search --onlyvisible --name ' Free \(' >/dev/null 2>&1; }
 exit_from_menu() {
-  local window
-  window=$(xdotool search --onlyvisible --name "^Corvane v" | head -n1)
-  xdotool windowactivate --sync "$window" key ctrl+x
+  xdotool windowactivate --sync "$(main_window)" key ctrl+x
   e2e_wait_for 10 box_shown || e2e_fail "File > Exit showed no error box"
   kill -0 "$pid" 2>/dev/null || e2e_fail "the program ended before the box was answered"
 }

@@ -18,12 +18,10 @@ for sig in TERM HUP INT; do
   (cd "$work" && exec env --default-signal=INT "$corvane") &
   pid=$!
   e2e_wait_for 10 windows_are -ge 1 || e2e_fail "SIG$sig: the window did not appear"
-  sleep 0.5
+  e2e_wait_for 10 e2e_catches "$pid" "$(kill -l "$sig")" || e2e_fail "SIG$sig: no handler installed"
   kill -s "$sig" "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; e2e_fail "SIG$sig: still running"; }
-  wait "$pid"; rc=$?
-  [ "$rc" -eq 0 ] || e2e_fail "SIG$sig: exit code $rc"
+  e2e_expect_end "$pid" 10 "SIG$sig"
+  [ "$E2E_RC" -eq 0 ] || e2e_fail "SIG$sig: exit code $E2E_RC"
   ini=$(cat "$work/corvane.ini")
   for line in 'Top=100' 'Left=120' 'Kilobytes=No' 'Refresh=2000' 'Keep=1' 'On_Top=Yes' \
       'Gradient=Yes' 'To_Free=90' 'Force=Yes' 'History_On=Yes'; do

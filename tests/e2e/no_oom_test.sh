@@ -2,8 +2,8 @@
 # A maximal run inside a small memory cgroup ends by a refused growth, not by the
 # OOM killer: the cgroup's OOM kill count stays 0 and the run exits 0.
 set -u
-corvane=$1
 source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
 
 limit=$((256 * 1024 * 1024))
 e2e_make_cgroup $limit

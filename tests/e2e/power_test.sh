@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Shutdown and restart requests against a logind stand-in on a private system bus:
 # each request reaches logind once, with interactive authentication allowed, and the
 # window goes on repainting while it waits. An error answer, a logind that never
@@ -5,9 +6,11 @@
 # with its message and the cause on a second line; the D-Bus error goes to standard
 # error.
 # $1 is the corvane binary; the power probe is built next to the tests.
+set -u
 source "$(dirname "$0")/lib.sh"
+corvane=$(realpath "$1")
 
-PROBE=${CORVANE_POWER_PROBE:-$(dirname "$1")/../tests/corvane_power_probe}
+PROBE=${CORVANE_POWER_PROBE:-$(dirname "$corvane")/../tests/corvane_power_probe}
 [ -x "$PROBE" ] || e2e_fail "power probe not found at $PROBE"
 REFUSED="An application refused to terminate"
 NOT_RUNNING="The system's power service (systemd-logind) is not running."

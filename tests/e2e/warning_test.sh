@@ -99,16 +99,28 @@ stop_corvane() {
   [ "$E2E_RC" = 0 ] || e2e_fail "exit code $E2E_RC"
 }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$CORVANE_PID/status"; }
+# Each refresh puts the free memory in the title (in kB, the default unit). Changing
+# the figures and waiting for the title to follow marks a refresh that read them.
+shows_free() {
+  e2e_icon_name "$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)" |
+    grep -q "^$(($1 * 1024)) Kb Free"
+}
+refresh_with() {
+  set_free "$1"
+  e2e_wait_for 10 shows_free "$1" || e2e_fail "no refresh read $1 Mb free"
+}
 
 # Free memory runs low: exactly one notice, however many refreshes see it low.
 set_free 1024
 start_corvane "$SESSION" free
-sleep 1
+refresh_with 1024
+refresh_with 1023
 [ "$(notice_count)" = 0 ] || e2e_fail "a notice with half the memory free: $(notices)"
 set_free 60
 noticed() { [ "$(notice_count)" -ge 1 ]; }
 e2e_wait_for 10 noticed || e2e_fail "no notice when free memory ran low"
-sleep 2  # eight more refreshes at 250 ms
+refresh_with 59
+refresh_with 60
 want="Memory is running low|Free memory is down to 3 % (60 Mb of 2048 Mb)|optimize,Optimize"
 [ "$(notices)" = "$want" ] || e2e_fail "notices: '$(notices)', wanted '$want'"
 
@@ -127,10 +139,11 @@ import dbus
 dbus.Interface(dbus.SessionBus().get_object("org.freedesktop.Notifications",
     "/org/freedesktop/Notifications"), "org.freedesktop.DBus.Mock").ClearCalls()'
 start_corvane "$SESSION" monitor
-sleep 1
-monitor_warns 100
-e2e_wait_for 10 noticed || e2e_fail "no notice after the monitor's warning"
-sleep 2
+# A warning sent before the program listens is lost: it is sent again until one counts.
+warned() { monitor_warns 100 && noticed; }
+e2e_wait_for 10 warned || e2e_fail "no notice after the monitor's warning"
+refresh_with 1023
+refresh_with 1024
 want="Memory is running low|The system's low-memory monitor reports that memory is running low|optimize,Optimize"
 [ "$(notices)" = "$want" ] || e2e_fail "notices: '$(notices)', wanted '$want'"
 stop_corvane
@@ -138,7 +151,8 @@ stop_corvane
 # No notification service: the tray icon's message, a window of its own, appears.
 start_corvane "$EMPTY_SESSION" tray
 windows() { xdotool search --onlyvisible --class corvane | sort; }
-sleep 1
+e2e_wait_for 15 e2e_embedded_icon corvane || e2e_fail "no tray icon"
+refresh_with 1023
 windows >"$E2E_TMP/before"
 set_free 60
 new_window() { [ "$(windows | comm -13 "$E2E_TMP/before" - | wc -l)" -ge 1 ]; }
