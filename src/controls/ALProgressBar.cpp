@@ -129,11 +129,12 @@ namespace {
 QRect ChangedRect(const QImage& before, const QImage& after, const QRect& whole) {
   if (before.size() != after.size() || before.devicePixelRatio() != after.devicePixelRatio())
     return whole;
-  int left = after.width(), right = -1, top = after.height(), bottom = -1;
-  for (int y = 0; y < after.height(); ++y) {
+  const int width = after.width(), height = after.height();
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
     const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
     const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-    for (int x = 0; x < after.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       if (a[x] == b[x]) continue;
       left = std::min(left, x);
       right = std::max(right, x);
