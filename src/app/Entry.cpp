@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QStyleFactory>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/linux/RuntimeFolder.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
+#include "platform/qt/LazyArrowStyle.h"
 #include "platform/qt/QtHelpViewer.h"
 #include "platform/qt/RealEngineServices.h"
 #include "platform/qt/RealWindowServices.h"
@@ -117,6 +119,7 @@ int RunInteractive() {
   QtHelpViewer help;
   RealWindowServices world(help);
   QApplication::setWindowIcon(CorvaneIcon());
+  QApplication::setStyle(new LazyArrowStyle(QStyleFactory::create(QApplication::style()->name())));
   // The end of the session, from the first moment on, leaves every event loop (and
   // answers a start-up error box); the window's destruction below then writes the
   // settings, as every other way of ending does.

@@ -129,11 +129,12 @@ namespace {
 QRect ChangedRect(const QImage& before, const QImage& after, const QRect& whole) {
   if (before.size() != after.size() || before.devicePixelRatio() != after.devicePixelRatio())
     return whole;
-  int left = after.width(), right = -1, top = after.height(), bottom = -1;
-  for (int y = 0; y < after.height(); ++y) {
+  const int width = after.width(), height = after.height();
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
     const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
     const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-    for (int x = 0; x < after.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       if (a[x] == b[x]) continue;
       left = std::min(left, x);
       right = std::max(right, x);
@@ -149,8 +150,15 @@ QRect ChangedRect(const QImage& before, const QImage& after, const QRect& whole)
 }  // namespace
 
 void TALProgressBar::Paint() {
+  // A hidden gauge shows nothing: its frame waits until it is shown or looked at, so
+  // the setters of a window being built compose nothing.
+  if (!isVisible()) {
+    FComposePending = true;
+    FPendingRebuild = FPendingRebuild || RebuildCache;
+    return;
+  }
   const QImage shown = FFrameBitmap;
-  ComposeFrame();
+  ComposeFrame(RebuildCache);
   // Only what the new frame changed goes to the screen; an unchanged frame costs nothing.
   const QRect changed = ChangedRect(shown, FFrameBitmap, rect());
   if (changed.isEmpty()) return;
@@ -162,7 +170,7 @@ void TALProgressBar::Paint() {
 void TALProgressBar::paintEvent(QPaintEvent*) {
   // A paint request of the window composes afresh (with the cache rebuilt);
   // Paint's own request shows the frame it has just composed.
-  if (!FFrameComposed) ComposeFrame();
+  if (!FFrameComposed) ComposeFrame(RebuildCache);
   if (FFrameBitmap.isNull()) return;
   QPainter(this).drawImage(0, 0, FFrameBitmap);
 }
@@ -175,7 +183,26 @@ void TALProgressBar::changeEvent(QEvent* event) {
   }
 }
 
-void TALProgressBar::ComposeFrame() {
+const QImage& TALProgressBar::FrameBitmap() const {
+  ComposePending();
+  return FFrameBitmap;
+}
+
+const QImage& TALProgressBar::CacheBitmap() const {
+  ComposePending();
+  return FCacheBitmap;
+}
+
+void TALProgressBar::ComposePending() const {
+  // What the skipped paints would have composed; the bitmaps are the gauge's working
+  // state, not its value.
+  if (FComposePending) const_cast<TALProgressBar*>(this)->ComposeFrame(false);
+}
+
+void TALProgressBar::ComposeFrame(bool rebuild) {
+  rebuild = rebuild || FPendingRebuild;
+  FComposePending = false;
+  FPendingRebuild = false;
   const int w = width();
   const int h = height();
   if (w <= 0 || h <= 0) {
@@ -191,7 +218,7 @@ void TALProgressBar::ComposeFrame() {
   }
   // A cache of another size (the control resized without a paint, or moved to a
   // screen of another density) can't be reused.
-  DrawBar(RebuildCache || FCacheBitmap.size() != FFrameBitmap.size() ||
+  DrawBar(rebuild || FCacheBitmap.size() != FFrameBitmap.size() ||
           FCacheBitmap.devicePixelRatio() != ratio);
   if (FShowBorder) DrawBorder();
   if (FShowPosText) DrawPosText();

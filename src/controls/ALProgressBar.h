@@ -75,15 +75,17 @@ class TALProgressBar : public QWidget {
   // Composes the frame and shows at once the part of it that changed.
   void Paint();
 
-  const QImage& FrameBitmap() const { return FFrameBitmap; }
-  const QImage& CacheBitmap() const { return FCacheBitmap; }
+  const QImage& FrameBitmap() const;
+  const QImage& CacheBitmap() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  void ComposeFrame();
+  void ComposePending() const;
+  // rebuild: the bar picture is made afresh (else the cache is reused where it fits).
+  void ComposeFrame(bool rebuild);
   void DrawBar(bool rebuild);
   void BuildGradient();
   void TileBarBitmap();
@@ -114,4 +116,8 @@ class TALProgressBar : public QWidget {
   bool RebuildCache = true;
   // Set while Paint's own composed frame is being copied to the screen.
   bool FFrameComposed = false;
+  // Paints skipped while hidden: the frame is out of date, and the cache too if any of
+  // them was to rebuild it.
+  bool FComposePending = false;
+  bool FPendingRebuild = false;
 };

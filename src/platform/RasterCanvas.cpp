@@ -1,7 +1,6 @@
 #include "platform/RasterCanvas.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 TRasterCanvas::TRasterCanvas(int width, int height, TColor background, double ratio)
@@ -20,8 +19,6 @@ std::uint32_t TRasterCanvas::ToPixel(TColor color) {
          (static_cast<std::uint32_t>(GreenOf(color)) << 8) |
          static_cast<std::uint32_t>(BlueOf(color));
 }
-
-int TRasterCanvas::Edge(int v) const { return static_cast<int>(std::floor(v * ratio_ + 0.5)); }
 
 TColor TRasterCanvas::Pixel(int x, int y) const {
   const std::uint32_t p =

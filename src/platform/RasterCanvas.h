@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -55,8 +56,9 @@ class TRasterCanvas : public IImage, public ICanvas {
   static std::uint32_t ToPixel(TColor color);
 
  private:
-  // The device position of the edge before image pixel v.
-  int Edge(int v) const;
+  // The device position of the edge before image pixel v. Every pixel of a line asks,
+  // so the common ratio 1 does without the floating point.
+  int Edge(int v) const { return ratio_ == 1.0 ? v : static_cast<int>(std::floor(v * ratio_ + 0.5)); }
   // The device pixel that stands for image pixel v in a line.
   int At(int v) const { return Edge(v + 1) - 1; }
   void Put(int x, int y, std::uint32_t pixel);

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include "ui/DrawnIcon.h"
+
 namespace {
 
 // A memory module: a green board with black chips and gold contacts.
@@ -42,10 +44,8 @@ void DrawWarningSign(QPixmap& pixmap) {
 }  // namespace
 
 QIcon CorvaneIcon() {
-  QIcon icon;
   // Each size is drawn, never scaled: twice the sizes used for screens of twice the density.
-  for (int size : {16, 22, 24, 32, 44, 48, 64, 96}) icon.addPixmap(ModulePixmap(size));
-  return icon;
+  return DrawnIcon({16, 22, 24, 32, 44, 48, 64, 96}, ModulePixmap);
 }
 
 QIcon CorvaneWarningIcon() {

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "ui/DrawnIcon.h"
+
 namespace {
 
 // Each picture is drawn on a 16 by 16 grid.
@@ -109,7 +111,5 @@ QPixmap Render(HelpPicture picture, int size) {
 }  // namespace
 
 QIcon HelpMenuPicture(HelpPicture picture) {
-  QIcon icon;
-  for (int size : {16, 32}) icon.addPixmap(Render(picture, size));
-  return icon;
+  return DrawnIcon({16, 32}, [picture](int size) { return Render(picture, size); });
 }

@@ -273,6 +273,30 @@ TEST(ALProgressBar, OnlyAPositionChangeReusesTheCache) {
   EXPECT_EQ(Pixel(g.bar.CacheBitmap(), 5, 0), clBlue);
 }
 
+// A hidden gauge composes its frame when it is looked at or shown: a rebuild asked for
+// while it was hidden holds through a later position change, which alone would reuse
+// the cache, and the gauge shows that frame once shown.
+TEST(ALProgressBar, ChangesWhileHiddenAreNotLost) {
+  Gauge g(50, 10);
+  g.bar.SetBarColorStyle(cs2Colors);
+  g.bar.SetBarColor1(clRed);
+  g.bar.SetPosition(100);
+  ASSERT_EQ(Pixel(g.bar.CacheBitmap(), 0, 5), clRed);
+  g.bar.SetBarColor1(clBlue);
+  g.bar.SetPosition(90);
+  EXPECT_EQ(Pixel(g.bar.CacheBitmap(), 0, 5), clBlue);
+  const TColor blueStart = Pixel(g.bar.CacheBitmap(), 1, 5);
+  EXPECT_EQ(Pixel(g.Frame(), 1, 5), blueStart);
+
+  g.bar.SetBarColor1(clNavy);
+  g.bar.SetPosition(80);
+  g.bar.show();
+  const TColor shown = Pixel(g.bar.grab().toImage(), 1, 5);
+  EXPECT_NE(shown, blueStart);
+  EXPECT_EQ(shown, Pixel(g.Frame(), 1, 5));
+  EXPECT_EQ(Pixel(g.bar.CacheBitmap(), 0, 5), clNavy);
+}
+
 TEST(ALProgressBar, BarBitmapIsTiledFromTopLeftUntilEmptied) {
   Gauge g(10, 5);
   QImage tile(3, 2, QImage::Format_RGB32);

@@ -1,37 +1,45 @@
 #include "platform/linux/LinuxMemorySource.h"
 
-#include <unistd.h>
+#include <string>
 
 #include "platform/linux/MemoryPressure.h"
 #include "platform/linux/WholeFile.h"
 
 namespace {
 
-CgroupMemory ReadLevel(const std::string& dir, bool v2) {
+LinuxMemorySource::LevelFiles OpenLevel(const std::string& dir, bool v2) {
+  if (v2)
+    return {KeptOpenFile(dir + "/memory.max"), KeptOpenFile(dir + "/memory.current"),
+            KeptOpenFile(dir + "/memory.stat"), KeptOpenFile(dir + "/memory.swap.max"),
+            KeptOpenFile(dir + "/memory.swap.current")};
+  return {KeptOpenFile(dir + "/memory.limit_in_bytes"), KeptOpenFile(dir + "/memory.usage_in_bytes"),
+          KeptOpenFile(dir + "/memory.stat"), KeptOpenFile(dir + "/memory.memsw.limit_in_bytes"),
+          KeptOpenFile(dir + "/memory.memsw.usage_in_bytes")};
+}
+
+CgroupMemory ReadLevel(LinuxMemorySource::LevelFiles& files, bool v2) {
   CgroupMemory level;
   if (v2) {
-    level.Limit = ParseCgroupLimit(ReadWholeFile(dir + "/memory.max"));
+    level.Limit = ParseCgroupLimit(files.limit.Read());
     if (level.Limit) {
-      const std::uint64_t usage = ParseCgroupLimit(ReadWholeFile(dir + "/memory.current")).value_or(0);
-      const std::uint64_t inactive = StatValue(ReadWholeFile(dir + "/memory.stat"), "inactive_file");
+      const std::uint64_t usage = ParseCgroupLimit(files.usage.Read()).value_or(0);
+      const std::uint64_t inactive = StatValue(files.stat.Read(), "inactive_file");
       level.Usage = usage > inactive ? usage - inactive : 0;
     }
-    level.SwapLimit = ParseCgroupLimit(ReadWholeFile(dir + "/memory.swap.max"));
-    if (level.SwapLimit)
-      level.SwapUsage = ParseCgroupLimit(ReadWholeFile(dir + "/memory.swap.current")).value_or(0);
+    level.SwapLimit = ParseCgroupLimit(files.swapLimit.Read());
+    if (level.SwapLimit) level.SwapUsage = ParseCgroupLimit(files.swapUsage.Read()).value_or(0);
   } else {
-    level.Limit = ParseCgroupLimit(ReadWholeFile(dir + "/memory.limit_in_bytes"));
-    const std::uint64_t usage = ParseCgroupLimit(ReadWholeFile(dir + "/memory.usage_in_bytes")).value_or(0);
+    level.Limit = ParseCgroupLimit(files.limit.Read());
+    const std::uint64_t usage = ParseCgroupLimit(files.usage.Read()).value_or(0);
     if (level.Limit) {
-      const std::uint64_t inactive = StatValue(ReadWholeFile(dir + "/memory.stat"), "total_inactive_file");
+      const std::uint64_t inactive = StatValue(files.stat.Read(), "total_inactive_file");
       level.Usage = usage > inactive ? usage - inactive : 0;
     }
     // v1 limits memory and swap together; the swap allowance is what is left over.
-    const auto both = ParseCgroupLimit(ReadWholeFile(dir + "/memory.memsw.limit_in_bytes"));
+    const auto both = ParseCgroupLimit(files.swapLimit.Read());
     if (both && level.Limit) {
       level.SwapLimit = *both > *level.Limit ? *both - *level.Limit : 0;
-      const std::uint64_t bothUsage =
-          ParseCgroupLimit(ReadWholeFile(dir + "/memory.memsw.usage_in_bytes")).value_or(0);
+      const std::uint64_t bothUsage = ParseCgroupLimit(files.swapUsage.Read()).value_or(0);
       level.SwapUsage = bothUsage > usage ? bothUsage - usage : 0;
     }
   }
@@ -40,25 +48,28 @@ CgroupMemory ReadLevel(const std::string& dir, bool v2) {
 
 }  // namespace
 
-LinuxMemorySource::LinuxMemorySource() {
+LinuxMemorySource::LinuxMemorySource() : memInfo_("/proc/meminfo") {
   const CgroupLocation where =
       LocateMemoryCgroup(ReadWholeFile("/proc/self/cgroup"), ReadWholeFile("/proc/self/mountinfo"));
   v2_ = where.V2;
+  std::vector<std::string> limitedDirs;
   for (const auto& dir : where.Dirs) {
-    const CgroupMemory level = ReadLevel(dir, v2_);
-    if (level.Limit || level.SwapLimit) limitedLevels_.push_back(dir);
+    LevelFiles files = OpenLevel(dir, v2_);
+    const CgroupMemory level = ReadLevel(files, v2_);
+    if (!level.Limit && !level.SwapLimit) continue;
+    limitedLevels_.push_back(std::move(files));
+    limitedDirs.push_back(dir);
   }
-  pressureFile_ = MemoryPressureFile(v2_, limitedLevels_);
-  if (::access(pressureFile_.c_str(), R_OK) != 0) pressureFile_.clear();
+  pressure_ = KeptOpenFile(MemoryPressureFile(v2_, limitedDirs));
 }
 
 MemoryCounters LinuxMemorySource::Read() {
-  MemoryCounters c = ParseMemInfo(ReadWholeFile("/proc/meminfo"));
-  for (const auto& dir : limitedLevels_) c = ApplyCgroup(c, ReadLevel(dir, v2_));
+  MemoryCounters c = ParseMemInfo(memInfo_.Read());
+  for (auto& files : limitedLevels_) c = ApplyCgroup(c, ReadLevel(files, v2_));
   return c;
 }
 
 std::optional<double> LinuxMemorySource::ReadPressure() {
-  if (pressureFile_.empty()) return std::nullopt;
-  return ParseMemoryPressure(ReadWholeFile(pressureFile_));
+  if (!pressure_.IsOpen()) return std::nullopt;
+  return ParseMemoryPressure(pressure_.Read());
 }

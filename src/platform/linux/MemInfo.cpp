@@ -6,21 +6,29 @@
 
 namespace {
 
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const auto nl = text.find('\n');
-    auto line = text.substr(0, nl);
+// The lines of a text one by one, without their ends. A refresh parses /proc/meminfo,
+// so the parsing allocates nothing.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text) {}
+  bool Next(std::string_view& line) {
+    if (done_ || rest_.empty()) return false;
+    const auto nl = rest_.find('\n');
+    line = rest_.substr(0, nl);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
+    if (nl == std::string_view::npos) done_ = true;
+    else rest_.remove_prefix(nl + 1);
+    return true;
   }
-  return lines;
-}
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
+// The blank-separated words of a line, into words (whose room is kept from line to line).
+void Words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -28,7 +36,6 @@ std::vector<std::string_view> Words(std::string_view line) {
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
-  return words;
 }
 
 std::optional<std::uint64_t> ToNumber(std::string_view s) {
@@ -56,8 +63,10 @@ std::uint64_t SaturatingSub(std::uint64_t a, std::uint64_t b) { return a > b ? a
 
 MemoryCounters ParseMemInfo(std::string_view text) {
   std::optional<std::uint64_t> total, available, free, buffers, cached, swapTotal, swapFree;
-  for (const auto line : Lines(text)) {
-    const auto words = Words(line);
+  std::vector<std::string_view> words;
+  Lines lines(text);
+  for (std::string_view line; lines.Next(line);) {
+    Words(line, words);
     if (words.size() < 2) continue;
     const auto kb = ToNumber(words[1]);
     if (!kb) continue;
@@ -92,8 +101,10 @@ std::optional<std::uint64_t> ParseCgroupLimit(std::string_view text) {
 }
 
 std::uint64_t StatValue(std::string_view statText, std::string_view name) {
-  for (const auto line : Lines(statText)) {
-    const auto words = Words(line);
+  std::vector<std::string_view> words;
+  Lines lines(statText);
+  for (std::string_view line; lines.Next(line);) {
+    Words(line, words);
     if (words.size() == 2 && words[0] == name) return ToNumber(words[1]).value_or(0);
   }
   return 0;
@@ -116,7 +127,8 @@ CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_v
   // Find this process's path in the memory hierarchy: v1 names the controller,
   // v2 has the single "0::" line.
   std::optional<std::string_view> v1Path, v2Path;
-  for (const auto line : Lines(procSelfCgroup)) {
+  Lines lines(procSelfCgroup);
+  for (std::string_view line; lines.Next(line);) {
     const auto first = line.find(':');
     if (first == std::string_view::npos) continue;
     const auto second = line.find(':', first + 1);
@@ -128,8 +140,10 @@ CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_v
   }
 
   CgroupLocation where;
-  for (const auto line : Lines(mountInfo)) {
-    const auto words = Words(line);
+  std::vector<std::string_view> words;
+  Lines mounts(mountInfo);
+  for (std::string_view line; mounts.Next(line);) {
+    Words(line, words);
     const auto dash = std::find(words.begin(), words.end(), std::string_view("-"));
     if (words.size() < 5 || dash == words.end() || dash + 3 > words.end()) continue;
     const auto fsType = *(dash + 1);
