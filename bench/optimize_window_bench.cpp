@@ -68,7 +68,7 @@ Run FromWindow(RealEngineServices& engine, RealWindowServices& world) {
     probe.stop();
     if (run.passSeconds < best.passSeconds) best = run;
     window.btCancel->click();
-    while (window.OptimTimer->Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (window.Optimization()->OptimTimer().Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return best;
 }

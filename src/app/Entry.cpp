@@ -20,6 +20,7 @@
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/QtHelpViewer.h"
+#include "platform/SteadyClock.h"
 #include "platform/qt/RealEngineServices.h"
 #include "platform/qt/RealWindowServices.h"
 #include "platform/qt/SessionEnd.h"
@@ -99,7 +100,8 @@ void SetRuntimeFolder() {
 
 int RunCommandLine(const std::vector<std::string>& args) {
   RealEngineServices services;
-  TfrmComOpt form(services.Services(), Arg(args, 1), Arg(args, 2));
+  const SteadyClock clock;
+  TfrmComOpt form(services.Services(), clock, Arg(args, 1), Arg(args, 2));
   frmComOpt = &form;
   // A signal or the session's end stops the run as Esc does.
   SessionEnd sessionEnd([&form] { form.EndRun(); });

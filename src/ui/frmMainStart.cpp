@@ -13,6 +13,7 @@
 #include "controls/FileVersionU.h"
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
+#include "engine/OptimizationRun.h"
 #include "platform/ProfileFile.h"
 #include "platform/linux/OwnExecutable.h"
 #include "platform/qt/ApplicationObject.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/LabelAdapter.h"
 #include "platform/qt/ProgressBarAdapter.h"
 #include "ui/HistoryImage.h"
+#include "ui/LowMemoryWarningMonitor.h"
 #include "ui/MainSettings.h"
 #include "ui/PlaceInView.h"
 #include "ui/frmMainU.h"
@@ -34,8 +36,6 @@ TCorvane& TfrmMainCorvane::Eng() const {
 void TfrmMainCorvane::FormCreate(QObject*) {
   IniDir = MainSettingsDir();
   IsMinimized = false;
-  ExitAfter = false;
-  PassesLeft = 1;
 
   TrayIcon = std::make_unique<TCoolTrayIcon>();
   TrayIcon->SetIcon(QApplication::windowIcon());
@@ -98,10 +98,11 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   imgHistory->Picture.Fill(clBlack);
   imgHistory->ShowChanges();
 
-  OptimTimer = services_.Timers.CreateTimer();
-  OptimTimer->SetEnabled(false);
-  OptimTimer->SetInterval(100);
-  OptimTimer->OnTimer = [this] { Guarded([this] { OptimMon(this); }); };
+  optimization_ = std::make_unique<TOptimizationRun>(services_.Timers, world_.Clock,
+                                                     TOptimizationRun::FurtherPasses::RaiseTarget);
+  optimization_->OptimTimer().OnTimer = [this] { Guarded([this] { OptimMon(this); }); };
+  optimization_->OnNextPass = [this] { OptimizationNextPass(); };
+  optimization_->OnEnded = [this] { OptimizationEnded(); };
 }
 
 void TfrmMainCorvane::ApplySettings() {
@@ -207,16 +208,16 @@ void TfrmMainCorvane::mniExitClick(QObject*) { Terminate(); }
 void TfrmMainCorvane::Terminate() {
   // A pass under way is inside a growth step that serves this very event: the engine
   // must outlive it, so the pass is stopped and the end follows once it is over.
-  if (Balloon != nullptr && Balloon->Busy && OptimTimer && OptimTimer->Enabled()) {
+  if (optimization_ && optimization_->PassUnderWay()) {
     Balloon->Abort();
-    ExitAfter = true;
+    optimization_->SetExitAfter();
     return;
   }
   if (!formDestroyed_) {
     formDestroyed_ = true;
     // Nothing may refresh or poll an engine that FormDestroy is about to free.
     tmrRefresh->SetEnabled(false);
-    if (OptimTimer) OptimTimer->SetEnabled(false);
+    if (optimization_) optimization_->StopWatching();
     Guarded([this] { FormDestroy(this); });
   }
   QCoreApplication::quit();

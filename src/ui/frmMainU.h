@@ -2,13 +2,13 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "engine/LowMemoryWarning.h"
+#include "engine/OptimizationRun.h"
 #include "platform/EngineServices.h"
 #include "platform/WindowServices.h"
 #include "platform/Timer.h"
+#include "ui/LowMemoryWarningMonitor.h"
 #include "ui/PowerCommand.h"
 
 class QAction;
@@ -145,8 +145,6 @@ class TfrmMainCorvane : public QMainWindow {
   void StartMemoryWarning(const TWarningSettings& settings);
   TWarningSettings MemoryWarningSettings() const;
   void mniLowMemWarningClick(QObject* Sender);
-  void CheckMemoryWarning();
-  void MemoryMonitorWarning(int level);
   void WarningActionClick(QObject* Sender);
 
   // The application's hint event: the long part of the current hint in the status bar.
@@ -157,27 +155,14 @@ class TfrmMainCorvane : public QMainWindow {
   // Own fields.
   std::string IniDir;
   double ToFreeFraction = 0;
-  std::unique_ptr<TTimer> OptimTimer;
-  std::int32_t PassesLeft = 0;
-  std::int32_t TargetMb = 0;
-  // Whether any pass of the running optimization could take memory at all.
-  bool OptimGrew = false;
-  std::uint16_t ElapsedHour = 0, ElapsedMin = 0, ElapsedSec = 0, ElapsedMSec = 0;
-  // In days since the clock's epoch, as a date-time value counts them.
-  static constexpr std::int64_t kMsPerDay = 86'400'000;
-  double StartTime = 0;
-  double EndTime = 0;
-  std::int32_t ElapsedSeconds = 0;
   std::unique_ptr<TCoolTrayIcon> TrayIcon;
-  bool ExitAfter = false;
-  bool MinimizeAfter = false;
   bool IsMinimized = false;
   bool ClearClipFirst = false;
   const int Win32Platform;
   std::unique_ptr<TFileVersion> FileVer;
-  WarningThresholds WarningLimits;
-  WarningState WarningNow;
-  std::optional<std::int64_t> MonitorWarningMs;  // the low-memory monitor's latest warning
+  // The optimization under way or the last one; none before start-up has made it.
+  const TOptimizationRun* Optimization() const { return optimization_.get(); }
+  const TLowMemoryWarningMonitor& LowMemoryWarning() const { return *warning_; }
 
   // The form.
   QTabWidget* pcCorvane;
@@ -258,7 +243,11 @@ class TfrmMainCorvane : public QMainWindow {
   PowerCommand& Power();
   void ShowHelpTopic(int topic);
   void ShowWarningIcon(bool warning);
-  void SendWarningNotice(bool freeLow, bool pressed, std::optional<double> pressure);
+  // What the window shows as an optimization goes on to a further pass, and at its end.
+  void OptimizationNextPass();
+  void OptimizationEnded();
+  // The optimization monitor, made at start-up; a handler reached before fails.
+  TOptimizationRun& Run() const;
   // The engine while it runs; a handler reached without one fails instead of crashing.
   TCorvane& Eng() const;
 
@@ -268,6 +257,9 @@ class TfrmMainCorvane : public QMainWindow {
   EngineServices services_;
   WindowServices world_;
   std::unique_ptr<TCorvane> engine_;
+  std::unique_ptr<TLowMemoryWarningMonitor> warning_;
+  // Kept to the end: its end may end the program from inside its own timer event.
+  std::unique_ptr<TOptimizationRun> optimization_;
   bool formDestroyed_ = false;
   // Last, so that it goes first: a late answer then finds nothing to call back.
   std::unique_ptr<PowerCommand> power_;

@@ -37,14 +37,14 @@ class WarningTest : public MainWindowTest {
   }
   // Runs the balloon's passes and the monitor until the optimization is over.
   void FinishOptimization() {
-    auto& monitor = dynamic_cast<ManualTimer&>(*window->OptimTimer);
-    for (int ticks = 0; window->OptimTimer->Enabled() && ticks < 100000; ++ticks) {
+    auto& monitor = dynamic_cast<ManualTimer&>(window->Optimization()->OptimTimer());
+    for (int ticks = 0; window->Optimization()->OptimTimer().Enabled() && ticks < 100000; ++ticks) {
       if (Balloon->Busy)
         ASSERT_TRUE(world.TickTimer().Fire());
       else
         monitor.Fire();
     }
-    ASSERT_FALSE(window->OptimTimer->Enabled());
+    ASSERT_FALSE(window->Optimization()->OptimTimer().Enabled());
   }
 };
 
@@ -239,8 +239,8 @@ TEST_P(WarningSettingsTest, FileToWindowToFile) {
   WriteFileBytes(IniPath(), kOtherSections + c.file);
   TfrmMainCorvane& w = Start();
   EXPECT_EQ(w.mniLowMemWarning->isChecked(), c.enabled);
-  EXPECT_EQ(w.WarningLimits.FreeBelow, c.freeBelow);
-  EXPECT_EQ(w.WarningLimits.PressureAbove, c.pressureAbove);
+  EXPECT_EQ(w.LowMemoryWarning().Limits().FreeBelow, c.freeBelow);
+  EXPECT_EQ(w.LowMemoryWarning().Limits().PressureAbove, c.pressureAbove);
   w.move(33, 44);
   End();
   EXPECT_TRUE(boxes.empty());
