@@ -26,6 +26,7 @@
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/MainSettings.h"
 #include "ui/PlaceInView.h"
+#include "ui/VCacheTab.h"
 #include "ui/frmMainU.h"
 
 TCorvane& TfrmMainCorvane::Eng() const {
@@ -199,6 +200,7 @@ void TfrmMainCorvane::FormDestroy(QObject*) {
   ini.Flush();
 
   Engine = nullptr;
+  vcache_.reset();
   engine_.reset();
   FileVer.reset();
 }

@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/PowerCommand.h"
+#include "ui/VCacheTab.h"
 
 class QAction;
 class QActionGroup;
@@ -127,9 +128,8 @@ class TfrmMainCorvane : public QMainWindow {
   void mniShutdownClick(QObject* Sender);
   void mniRebootClick(QObject* Sender);
 
-  // The VCache tab: sliders and edits in step, the minimum never above the maximum,
-  // Apply and Discard Changes. StartVCacheTab sets the sliders from the values read
-  // at start; the create handler runs it once, after reading them.
+  // The VCache tab (ui/VCacheTab.h). StartVCacheTab makes it and sets the sliders
+  // from the values read at start; the create handler runs it once, after reading them.
   void StartVCacheTab();
   void tbMinCacheChange(QObject* Sender);
   void tbMaxCacheChange(QObject* Sender);
@@ -248,6 +248,8 @@ class TfrmMainCorvane : public QMainWindow {
   void OptimizationEnded();
   // The optimization monitor, made at start-up; a handler reached before fails.
   TOptimizationRun& Run() const;
+  // The VCache tab while the engine runs.
+  TVCacheTab& VCache() const;
   // The engine while it runs; a handler reached without one fails instead of crashing.
   TCorvane& Eng() const;
 
@@ -258,6 +260,7 @@ class TfrmMainCorvane : public QMainWindow {
   WindowServices world_;
   std::unique_ptr<TCorvane> engine_;
   std::unique_ptr<TLowMemoryWarningMonitor> warning_;
+  std::unique_ptr<TVCacheTab> vcache_;
   // Kept to the end: its end may end the program from inside its own timer event.
   std::unique_ptr<TOptimizationRun> optimization_;
   bool formDestroyed_ = false;
