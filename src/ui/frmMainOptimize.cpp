@@ -84,7 +84,7 @@ void TfrmMainCorvane::mniOptimizeExitClick(QObject*) {
 }
 
 void TfrmMainCorvane::mniOptimizeTrayClick(QObject*) {
-  if (IsMinimized) {
+  if (Tray().IsMinimized()) {
     ApplicationRestore();
     Run().SetMinimizeAfter(true);
   }
@@ -93,7 +93,7 @@ void TfrmMainCorvane::mniOptimizeTrayClick(QObject*) {
 }
 
 void TfrmMainCorvane::mniOptimizeExitTrayClick(QObject*) {
-  if (IsMinimized) ApplicationRestore();
+  if (Tray().IsMinimized()) ApplicationRestore();
   Run().SetExitAfter();
   bitOptimize->setFocus();
   btOptimizeClick(bitOptimize);

@@ -36,14 +36,9 @@ TCorvane& TfrmMainCorvane::Eng() const {
 
 void TfrmMainCorvane::FormCreate(QObject*) {
   IniDir = MainSettingsDir();
-  IsMinimized = false;
-
-  TrayIcon = std::make_unique<TCoolTrayIcon>();
-  TrayIcon->SetIcon(QApplication::windowIcon());
-  TrayIcon->SetPopupMenu(pmTrayIcon);
-  TrayIcon->SetShowHint(true);
-  TrayIcon->SetIconVisible(true);
-  TrayIcon->OnDblClick = [this] { Guarded([this] { TrayIconDblClick(TrayIcon.get()); }); };
+  tray_ = std::make_unique<TTrayAndWindowState>(
+      *this, TrayAndWindowControls{mniMinimize, mniRestore, mniOnTop, mniMinTray}, pmTrayIcon,
+      [this] { TrayIconDblClick(&Tray().TrayIcon()); });
 
   FileVer = std::make_unique<TFileVersion>();
   FileVer->FileName = OwnExecutablePath();

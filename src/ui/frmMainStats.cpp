@@ -79,7 +79,7 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   if (Win32Platform > 1)
     pageLine = QStringLiteral("\r\nPage: ") + Num(engine.AvailPageU) + QStringLiteral("Mb ") + of +
                Num(engine.TotalPageU) + QStringLiteral("Mb ");
-  TrayIcon->SetHint(QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
+  Tray().TrayIcon().SetHint(QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
                     Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine);
   warning_->Check(engine);
 }

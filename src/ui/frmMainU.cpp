@@ -676,7 +676,7 @@ bool TfrmMainCorvane::event(QEvent* event) {
 
 void TfrmMainCorvane::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  FollowWindowState();
+  if (tray_) tray_->FollowWindowState();
   if (!event->spontaneous()) Guarded([this] { FormShow(this); });
 }
 

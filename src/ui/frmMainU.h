@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/PowerCommand.h"
+#include "ui/TrayAndWindowState.h"
 #include "ui/VCacheTab.h"
 
 class QAction;
@@ -29,7 +30,6 @@ class QWidget;
 class LabelAdapter;
 class ProgressBarAdapter;
 class TALProgressBar;
-class TCoolTrayIcon;
 class TCorvane;
 class TFileVersion;
 class THistoryImage;
@@ -155,14 +155,14 @@ class TfrmMainCorvane : public QMainWindow {
   // Own fields.
   std::string IniDir;
   double ToFreeFraction = 0;
-  std::unique_ptr<TCoolTrayIcon> TrayIcon;
-  bool IsMinimized = false;
   bool ClearClipFirst = false;
   const int Win32Platform;
   std::unique_ptr<TFileVersion> FileVer;
   // The optimization under way or the last one; none before start-up has made it.
   const TOptimizationRun* Optimization() const { return optimization_.get(); }
   const TLowMemoryWarningMonitor& LowMemoryWarning() const { return *warning_; }
+  // The tray icon and the window's state, from start-up on.
+  TTrayAndWindowState& Tray() const;
 
   // The form.
   QTabWidget* pcCorvane;
@@ -235,9 +235,6 @@ class TfrmMainCorvane : public QMainWindow {
   void WireEvents();
   void ApplySettings();
   void SetAppTitle(const QString& title);
-  void SetStaysOnTop(bool onTop);
-  // IsMinimized and the tray's Minimize and Restore after a change of the window's state.
-  void FollowWindowState();
   PowerCommandWindow PowerWindow();
   // The shutdown and reboot commands, made at their first use.
   PowerCommand& Power();
@@ -261,6 +258,7 @@ class TfrmMainCorvane : public QMainWindow {
   std::unique_ptr<TCorvane> engine_;
   std::unique_ptr<TLowMemoryWarningMonitor> warning_;
   std::unique_ptr<TVCacheTab> vcache_;
+  std::unique_ptr<TTrayAndWindowState> tray_;
   // Kept to the end: its end may end the program from inside its own timer event.
   std::unique_ptr<TOptimizationRun> optimization_;
   bool formDestroyed_ = false;

@@ -18,11 +18,11 @@ void TfrmMainCorvane::StartMemoryWarning(const TWarningSettings& settings) {
   warning_->OnOptimize = [this] { WarningActionClick(this); };
   // Where the desktop shows no notice, the tray's message stands in.
   warning_->OnNotShown = [this](const std::string& title, const std::string& text) {
-    TrayIcon->Tray().showMessage(QString::fromStdString(title), QString::fromStdString(text),
+    Tray().TrayIcon().Tray().showMessage(QString::fromStdString(title), QString::fromStdString(text),
                                  QSystemTrayIcon::Warning);
   };
-  connect(&TrayIcon->Tray(), &QSystemTrayIcon::messageClicked, this,
-          [this] { Guarded([this] { WarningActionClick(TrayIcon.get()); }); });
+  connect(&Tray().TrayIcon().Tray(), &QSystemTrayIcon::messageClicked, this,
+          [this] { Guarded([this] { WarningActionClick(&Tray().TrayIcon()); }); });
   mniLowMemWarning->setChecked(!settings.Enabled);
   mniLowMemWarningClick(mniLowMemWarning);
 }
@@ -44,5 +44,5 @@ void TfrmMainCorvane::WarningActionClick(QObject*) {
 }
 
 void TfrmMainCorvane::ShowWarningIcon(bool warning) {
-  TrayIcon->SetIcon(warning ? CorvaneWarningIcon() : QApplication::windowIcon());
+  Tray().TrayIcon().SetIcon(warning ? CorvaneWarningIcon() : QApplication::windowIcon());
 }

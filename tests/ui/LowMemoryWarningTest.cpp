@@ -25,10 +25,10 @@ class WarningTest : public MainWindowTest {
   void Refresh() { ASSERT_TRUE(RefreshTimer().Fire()); }
   void Wait(std::int64_t ms) { outside.clock.nowMs += ms; }
   bool WarningIcon() const {
-    return window->TrayIcon->Icon().pixmap(16).toImage() == CorvaneWarningIcon().pixmap(16).toImage();
+    return window->Tray().TrayIcon().Icon().pixmap(16).toImage() == CorvaneWarningIcon().pixmap(16).toImage();
   }
   bool PlainIcon() const {
-    return window->TrayIcon->Icon().pixmap(16).toImage() == CorvaneIcon().pixmap(16).toImage();
+    return window->Tray().TrayIcon().Icon().pixmap(16).toImage() == CorvaneIcon().pixmap(16).toImage();
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -186,7 +186,7 @@ TEST_F(WarningTest, WithoutANotificationServiceTheTrayMessageStandsIn) {
   Refresh();
   EXPECT_TRUE(outside.notifier.notices.empty());
   EXPECT_TRUE(WarningIcon());
-  emit w.TrayIcon->Tray().messageClicked();
+  emit w.Tray().TrayIcon().Tray().messageClicked();
   EXPECT_TRUE(Balloon->Busy);
   EXPECT_FALSE(w.mniOptimizeTray->isEnabled());
 }

@@ -245,23 +245,23 @@ TEST_F(OptimizeTest, TrayOptimizeWhileMinimizedRestoresAndMinimizesAgain) {
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
   w.show();
   w.mniMinimize->trigger();
-  ASSERT_TRUE(w.IsMinimized);
+  ASSERT_TRUE(w.Tray().IsMinimized());
   w.mniOptimizeTray->trigger();
-  EXPECT_FALSE(w.IsMinimized);
+  EXPECT_FALSE(w.Tray().IsMinimized());
   EXPECT_FALSE(w.isMinimized());
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_TRUE(w.IsMinimized);
+  EXPECT_TRUE(w.Tray().IsMinimized());
   EXPECT_TRUE(w.isMinimized());
   EXPECT_FALSE(w.Optimization()->MinimizeAfter());
 
   // Shown: nothing is minimized afterwards.
   w.mniRestore->trigger();
-  ASSERT_FALSE(w.IsMinimized);
+  ASSERT_FALSE(w.Tray().IsMinimized());
   w.mniOptimizeTray->trigger();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_FALSE(w.IsMinimized);
+  EXPECT_FALSE(w.Tray().IsMinimized());
 }
 
 // Optimize and Exit from the tray shows a minimized window for the pass, on the taskbar
@@ -277,11 +277,11 @@ TEST_F(OptimizeTest, TrayOptimizeAndExitWhileMinimizedRestoresTheWindowForThePas
       w.hide();
       w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     }
-    ASSERT_TRUE(w.IsMinimized);
+    ASSERT_TRUE(w.Tray().IsMinimized());
     w.mniOptimizeExitTray->trigger();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isMinimized());
-    EXPECT_FALSE(w.IsMinimized);
+    EXPECT_FALSE(w.Tray().IsMinimized());
     EXPECT_TRUE(w.mniMinimize->isEnabled());
     EXPECT_FALSE(w.mniRestore->isEnabled());
     EXPECT_TRUE(Running());
@@ -291,7 +291,7 @@ TEST_F(OptimizeTest, TrayOptimizeAndExitWhileMinimizedRestoresTheWindowForThePas
     ASSERT_TRUE(Monitor().Fire());
     EXPECT_EQ(Engine, nullptr) << "the program ends after the pass";
     EXPECT_FALSE(w.isMinimized());
-    EXPECT_FALSE(w.IsMinimized);
+    EXPECT_FALSE(w.Tray().IsMinimized());
     End();
   }
 }
