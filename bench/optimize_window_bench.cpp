@@ -69,7 +69,7 @@ Run FromWindow(RealEngineServices& engine, RealWindowServices& world) {
     run.bytes = Balloon->Size;
     probe.stop();
     window.btCancel->click();
-    while (window.OptimTimer->Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (window.Optimization()->OptimTimer().Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return run;
   }, PassSeconds);
 }

@@ -22,6 +22,7 @@
 #include "platform/qt/ErrorBox.h"
 #include "platform/qt/LazyArrowStyle.h"
 #include "platform/qt/QtHelpViewer.h"
+#include "platform/SteadyClock.h"
 #include "platform/qt/RealEngineServices.h"
 #include "platform/qt/RealWindowServices.h"
 #include "platform/qt/SessionEnd.h"
@@ -101,7 +102,8 @@ void SetRuntimeFolder() {
 
 int RunCommandLine(const std::vector<std::string>& args) {
   RealEngineServices services;
-  TfrmComOpt form(services.Services(), Arg(args, 1), Arg(args, 2));
+  const SteadyClock clock;
+  TfrmComOpt form(services.Services(), clock, Arg(args, 1), Arg(args, 2));
   frmComOpt = &form;
   // A signal or the session's end stops the run as Esc does.
   SessionEnd sessionEnd([&form] { form.EndRun(); });

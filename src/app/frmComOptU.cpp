@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include "app/ComOptPlan.h"
-#include "engine/PassPlan.h"
 #include "platform/qt/ScreenCursor.h"
 #include "platform/qt/WindowDecorations.h"
 #include "ui/AppIcon.h"
@@ -15,16 +14,16 @@
 TfrmComOpt* frmComOpt = nullptr;
 
 namespace {
-constexpr int kMonitorIntervalMs = 100;
 constexpr char kEsc = 27;
 }  // namespace
 
-TfrmComOpt::TfrmComOpt(const EngineServices& services, std::string percentArg,
+TfrmComOpt::TfrmComOpt(const EngineServices& services, const IClock& clock, std::string percentArg,
                        std::string switchArg, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
       pbComOpt(new QProgressBar(this)),
       services_(services),
+      clock_(clock),
       percentArg_(std::move(percentArg)),
       switchArg_(std::move(switchArg)),
       barView_(*pbComOpt) {
@@ -71,10 +70,19 @@ void TfrmComOpt::FormActivate() {
   if (started_) return;  // a later activation starts nothing
   started_ = true;
 
-  MonTimer = services_.Timers.CreateTimer();
-  MonTimer->SetEnabled(false);
-  MonTimer->SetInterval(kMonitorIntervalMs);
-  MonTimer->OnTimer = [this] { OptimMon(); };
+  run_ = std::make_unique<TOptimizationRun>(services_.Timers, clock_,
+                                            TOptimizationRun::FurtherPasses::SameTarget);
+  run_->OptimTimer().OnTimer = [this] { OptimMon(); };
+  run_->OnNextPass = [this] {
+    pbComOpt->setValue(0);
+    SetScreenCursorBusy(false);
+  };
+  run_->OnEnded = [this] {
+    delete Engine;
+    Engine = nullptr;
+    finished_ = true;
+    done(QDialog::Accepted);
+  };
 
   Engine = new TCorvane(services_);
   Engine->ProgressBar = &barView_;
@@ -82,31 +90,10 @@ void TfrmComOpt::FormActivate() {
   Engine->ReadStatus(false);
 
   const ComOptPlan plan = PlanComOpt(Engine->TotalPhysMb, percentArg_, switchArg_);
-  TargetMb = plan.TargetMb;
-  PassesLeft = plan.PassesLeft;
-  MonTimer->SetEnabled(true);
-  Engine->StartPass(static_cast<std::uint32_t>(TargetMb));
+  run_->Start(*Engine, plan.TargetMb, plan.PassesLeft);
 }
 
-void TfrmComOpt::OptimMon() {
-  if (Balloon->Busy) return;
-  MonTimer->SetEnabled(false);
-  Engine->ReadStatus(false);
-
-  if (WantsAnotherPass(PassesLeft, Engine->AvailPhysMb, TargetMb, Balloon->Aborted)) {
-    --PassesLeft;
-    pbComOpt->setValue(0);
-    Engine->StartPass(static_cast<std::uint32_t>(TargetMb));
-    SetScreenCursorBusy(false);
-    MonTimer->SetEnabled(true);
-    return;
-  }
-
-  delete Engine;
-  Engine = nullptr;
-  finished_ = true;
-  done(QDialog::Accepted);
-}
+void TfrmComOpt::OptimMon() { run_->OptimMon(); }
 
 void TfrmComOpt::FormKeyPress(char key) {
   if (key == kEsc && Balloon) Balloon->Abort();

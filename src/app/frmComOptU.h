@@ -1,11 +1,12 @@
 #pragma once
 #include <QDialog>
 #include <QProgressBar>
-#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/CorvaneU.h"
+#include "engine/OptimizationRun.h"
+#include "platform/Clock.h"
 #include "platform/EngineServices.h"
 #include "platform/qt/ProgressBarAdapter.h"
 
@@ -14,8 +15,8 @@
 class TfrmComOpt : public QDialog {
   Q_OBJECT
  public:
-  TfrmComOpt(const EngineServices& services, std::string percentArg, std::string switchArg,
-             QWidget* parent = nullptr);
+  TfrmComOpt(const EngineServices& services, const IClock& clock, std::string percentArg,
+             std::string switchArg, QWidget* parent = nullptr);
   ~TfrmComOpt() override;
 
   void FormActivate();
@@ -26,9 +27,8 @@ class TfrmComOpt : public QDialog {
   void EndRun();
 
   QProgressBar* pbComOpt;
-  std::unique_ptr<TTimer> MonTimer;
-  std::int32_t PassesLeft = 0;
-  std::int32_t TargetMb = 0;
+  // The run, from the first activation on.
+  const TOptimizationRun* Run() const { return run_.get(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -39,6 +39,8 @@ class TfrmComOpt : public QDialog {
 
  private:
   EngineServices services_;
+  const IClock& clock_;
+  std::unique_ptr<TOptimizationRun> run_;
   std::string percentArg_;
   std::string switchArg_;
   ProgressBarAdapter barView_;

@@ -8,13 +8,15 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
-#include <cmath>
+#include <stdexcept>
 
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
+#include "engine/OptimizationRun.h"
 #include "engine/PassPlan.h"
 #include "platform/qt/ScreenCursor.h"
 #include "platform/qt/Guard.h"
+#include "ui/LowMemoryWarningMonitor.h"
 #include "ui/frmMainU.h"
 
 namespace {
@@ -59,18 +61,16 @@ void TfrmMainCorvane::btOptimizeClick(QObject*) {
   TCorvane& engine = Eng();
   // A clipboard held elsewhere ends the command here, before anything has changed.
   if (ClearClipFirst) world_.Clipboard.Clear();
-  TargetMb = cbMaximum->isChecked() ? 0 : ToFreeTargetMb(engine.TotalPhysMb, ToFreeFraction);
-  PassesLeft = cbForce->isChecked() ? 3 : 1;
-  OptimGrew = false;
+  const std::int32_t targetMb =
+      cbMaximum->isChecked() ? 0 : ToFreeTargetMb(engine.TotalPhysMb, ToFreeFraction);
+  const std::int32_t passes = cbForce->isChecked() ? 3 : 1;
   tmrRefresh->SetEnabled(false);
   DisableOptim();
   bitOptimize->setText(QStringLiteral("Optimizing..."));
   AppOnHint = &TfrmMainCorvane::HideHint;
-  sbAppHintsPanel0->setText(QStringLiteral("Optimizing: Pass 1 of %1...").arg(PassesLeft));
-  OptimTimer->SetEnabled(true);
-  StartTime = static_cast<double>(world_.Clock.NowMs()) / kMsPerDay;
+  sbAppHintsPanel0->setText(QStringLiteral("Optimizing: Pass 1 of %1...").arg(passes));
   SetScreenCursorBusy(true);
-  engine.StartPass(static_cast<std::uint32_t>(TargetMb));
+  Run().Start(engine, targetMb, passes);
 }
 
 void TfrmMainCorvane::mniOptimizeClick(QObject*) {
@@ -80,21 +80,21 @@ void TfrmMainCorvane::mniOptimizeClick(QObject*) {
 
 void TfrmMainCorvane::mniOptimizeExitClick(QObject*) {
   btOptimizeClick(bitOptimize);
-  ExitAfter = true;
+  Run().SetExitAfter();
 }
 
 void TfrmMainCorvane::mniOptimizeTrayClick(QObject*) {
-  if (IsMinimized) {
+  if (Tray().IsMinimized()) {
     ApplicationRestore();
-    MinimizeAfter = true;
+    Run().SetMinimizeAfter(true);
   }
   bitOptimize->setFocus();
   btOptimizeClick(bitOptimize);
 }
 
 void TfrmMainCorvane::mniOptimizeExitTrayClick(QObject*) {
-  if (IsMinimized) ApplicationRestore();
-  ExitAfter = true;
+  if (Tray().IsMinimized()) ApplicationRestore();
+  Run().SetExitAfter();
   bitOptimize->setFocus();
   btOptimizeClick(bitOptimize);
 }
@@ -113,51 +113,44 @@ void TfrmMainCorvane::EnableOptim() {
   btCancel->setEnabled(false);
 }
 
-void TfrmMainCorvane::OptimMon(QObject*) {
-  if (Balloon == nullptr || Balloon->Busy) return;
-  TCorvane& engine = Eng();
-  OptimTimer->SetEnabled(false);
-  engine.ReadStatus(false);
-  if (Balloon->Held > 0) OptimGrew = true;
+void TfrmMainCorvane::OptimMon(QObject*) { Run().OptimMon(); }
 
-  if (WantsAnotherPass(PassesLeft, engine.AvailPhysMb, TargetMb, Balloon->Aborted)) {
-    --PassesLeft;
-    sbAppHintsPanel0->setText(QStringLiteral("Optimizing: Pass %1 of 3...").arg(4 - PassesLeft));
-    TargetMb = RaisedTargetMb(TargetMb, engine.TotalPhysMb);
-    engine.StartPass(static_cast<std::uint32_t>(TargetMb));
-    OptimTimer->SetEnabled(true);
-    return;
-  }
+void TfrmMainCorvane::OptimizationNextPass() {
+  sbAppHintsPanel0->setText(
+      QStringLiteral("Optimizing: Pass %1 of 3...").arg(4 - Run().PassesLeft()));
+}
 
-  EndTime = static_cast<double>(world_.Clock.NowMs()) / kMsPerDay;
-  const std::int64_t elapsedMs = std::llround((EndTime - StartTime) * kMsPerDay);
-  ElapsedHour = static_cast<std::uint16_t>(elapsedMs / 3'600'000);
-  ElapsedMin = static_cast<std::uint16_t>(elapsedMs / 60'000 % 60);
-  ElapsedSec = static_cast<std::uint16_t>(elapsedMs / 1000 % 60);
-  ElapsedMSec = static_cast<std::uint16_t>(elapsedMs % 1000);
-  ElapsedSeconds = ElapsedHour * 3600 + ElapsedMin * 60 + ElapsedSec;
-  if (Balloon->Failed && !OptimGrew) {
+void TfrmMainCorvane::OptimizationEnded() {
+  TOptimizationRun& run = Run();
+  warning_->OptimizationEndedAt(run.EndMs());
+  if (run.MemoryTooLow()) {
     // The safety reserve refused the first step of every pass: nothing was done, and
     // saying "completed" right after a low-memory warning would mislead.
     sbAppHintsPanel0->setText(
-        engine.TotalPage != 0
+        Eng().TotalPage != 0
             ? QStringLiteral("Not optimized: memory is too low to optimize safely.")
             : QStringLiteral("Not optimized: memory is too low to optimize safely "
                              "(with no swap, only caches can be freed)."));
   } else {
+    const std::int32_t seconds = run.ElapsedSeconds();
     sbAppHintsPanel0->setText(QStringLiteral("Optimization completed in %1 second%2.")
-                                  .arg(ElapsedSeconds)
-                                  .arg(ElapsedSeconds == 1 ? QString() : QStringLiteral("s")));
+                                  .arg(seconds)
+                                  .arg(seconds == 1 ? QString() : QStringLiteral("s")));
   }
   bitOptimize->setText(QStringLiteral("Optimize"));
   EnableOptim();
   tmrRefresh->SetEnabled(true);
   SetScreenCursorBusy(false);
-  if (ExitAfter) Terminate();
-  if (MinimizeAfter) {
+  if (run.ExitAfter()) Terminate();
+  if (run.MinimizeAfter()) {
     ApplicationMinimize();
-    MinimizeAfter = false;
+    run.SetMinimizeAfter(false);
   }
+}
+
+TOptimizationRun& TfrmMainCorvane::Run() const {
+  if (!optimization_) throw std::logic_error("The optimization monitor is not running");
+  return *optimization_;
 }
 
 void TfrmMainCorvane::btCancelClick(QObject*) {

@@ -11,7 +11,7 @@ PowerCommandWindow TfrmMainCorvane::PowerWindow() {
   window.StaysOnTop = [this] { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
   // The window keeps running while the system considers a request: a user who turned
   // Always on Top off meanwhile does not get it back when the answer comes.
-  window.SetStaysOnTop = [this](bool onTop) { SetStaysOnTop(onTop && mniOnTop->isChecked()); };
+  window.SetStaysOnTop = [this](bool onTop) { Tray().SetStaysOnTop(onTop && mniOnTop->isChecked()); };
   window.Confirm = [this](const std::string& caption, const std::string& question) {
     return ConfirmWith(world_.Modal, this, QString::fromStdString(caption),
                        QString::fromStdString(question));

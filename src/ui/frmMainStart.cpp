@@ -13,6 +13,7 @@
 #include "controls/FileVersionU.h"
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
+#include "engine/OptimizationRun.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/CoolTrayIcon.h"
@@ -21,8 +22,10 @@
 #include "platform/qt/LabelAdapter.h"
 #include "platform/qt/ProgressBarAdapter.h"
 #include "ui/HistoryImage.h"
+#include "ui/LowMemoryWarningMonitor.h"
 #include "ui/MainSettings.h"
 #include "ui/PlaceInView.h"
+#include "ui/VCacheTab.h"
 #include "ui/frmMainU.h"
 
 TCorvane& TfrmMainCorvane::Eng() const {
@@ -32,16 +35,9 @@ TCorvane& TfrmMainCorvane::Eng() const {
 
 void TfrmMainCorvane::FormCreate(QObject*) {
   IniDir = MainSettingsDir();
-  IsMinimized = false;
-  ExitAfter = false;
-  PassesLeft = 1;
-
-  TrayIcon = std::make_unique<TCoolTrayIcon>();
-  TrayIcon->SetIcon(QApplication::windowIcon());
-  TrayIcon->SetPopupMenu(pmTrayIcon);
-  TrayIcon->SetShowHint(true);
-  TrayIcon->SetIconVisible(true);
-  TrayIcon->OnDblClick = [this] { Guarded([this] { TrayIconDblClick(TrayIcon.get()); }); };
+  tray_ = std::make_unique<TTrayAndWindowState>(
+      *this, TrayAndWindowControls{mniMinimize, mniRestore, mniOnTop, mniMinTray}, pmTrayIcon,
+      [this] { TrayIconDblClick(&Tray().TrayIcon()); });
 
   FileVer = std::make_unique<TFileVersion>();
   FileVer->FileName = world_.ProgramFile;
@@ -97,10 +93,11 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   imgHistory->Picture.Fill(clBlack);
   imgHistory->ShowChanges();
 
-  OptimTimer = services_.Timers.CreateTimer();
-  OptimTimer->SetEnabled(false);
-  OptimTimer->SetInterval(100);
-  OptimTimer->OnTimer = [this] { Guarded([this] { OptimMon(this); }); };
+  optimization_ = std::make_unique<TOptimizationRun>(services_.Timers, world_.Clock,
+                                                     TOptimizationRun::FurtherPasses::RaiseTarget);
+  optimization_->OptimTimer().OnTimer = [this] { Guarded([this] { OptimMon(this); }); };
+  optimization_->OnNextPass = [this] { OptimizationNextPass(); };
+  optimization_->OnEnded = [this] { OptimizationEnded(); };
 }
 
 void TfrmMainCorvane::ApplySettings() {
@@ -197,6 +194,7 @@ void TfrmMainCorvane::FormDestroy(QObject*) {
   ini.Flush();
 
   Engine = nullptr;
+  vcache_.reset();
   engine_.reset();
   FileVer.reset();
 }
@@ -206,16 +204,16 @@ void TfrmMainCorvane::mniExitClick(QObject*) { Terminate(); }
 void TfrmMainCorvane::Terminate() {
   // A pass under way is inside a growth step that serves this very event: the engine
   // must outlive it, so the pass is stopped and the end follows once it is over.
-  if (Balloon != nullptr && Balloon->Busy && OptimTimer && OptimTimer->Enabled()) {
+  if (optimization_ && optimization_->PassUnderWay()) {
     Balloon->Abort();
-    ExitAfter = true;
+    optimization_->SetExitAfter();
     return;
   }
   if (!formDestroyed_) {
     formDestroyed_ = true;
     // Nothing may refresh or poll an engine that FormDestroy is about to free.
     tmrRefresh->SetEnabled(false);
-    if (OptimTimer) OptimTimer->SetEnabled(false);
+    if (optimization_) optimization_->StopWatching();
     Guarded([this] { FormDestroy(this); });
   }
   QCoreApplication::quit();

@@ -12,6 +12,7 @@
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/CoolTrayIcon.h"
 #include "ui/HistoryImage.h"
+#include "ui/LowMemoryWarningMonitor.h"
 #include "ui/frmMainU.h"
 
 namespace {
@@ -78,9 +79,9 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   if (Win32Platform > 1)
     pageLine = QStringLiteral("\r\nPage: ") + Num(engine.AvailPageU) + QStringLiteral("Mb ") + of +
                Num(engine.TotalPageU) + QStringLiteral("Mb ");
-  TrayIcon->SetHint(QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
+  Tray().TrayIcon().SetHint(QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
                     Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine);
-  CheckMemoryWarning();
+  warning_->Check(engine);
 }
 
 void TfrmMainCorvane::FormShow(QObject*) { tmrRefreshTimer(this); }

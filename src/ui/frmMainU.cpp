@@ -23,6 +23,7 @@
 #include "controls/ALProgressBar.h"
 #include "controls/FileVersionU.h"
 #include "engine/CorvaneU.h"
+#include "engine/OptimizationRun.h"
 #include "platform/qt/CoolTrayIcon.h"
 #include "platform/qt/Guard.h"
 #include "platform/qt/LabelAdapter.h"
@@ -34,6 +35,7 @@
 #include "ui/HelpMenuPicture.h"
 #include "ui/HistoryImage.h"
 #include "ui/Hints.h"
+#include "ui/LowMemoryWarningMonitor.h"
 #include "ui/MenuHelp.h"
 #include "ui/OnClick.h"
 
@@ -166,7 +168,9 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowSer
                               Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       Win32Platform(win32Platform),
       services_(services),
-      world_(world) {
+      world_(world),
+      warning_(std::make_unique<TLowMemoryWarningMonitor>(world.Notifier, world.MemoryMonitor,
+                                                          services.Memory, world.Clock)) {
   BuildForm();
   WireEvents();
   Guarded([this] { FormCreate(this); });
@@ -174,9 +178,9 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowSer
 
 TfrmMainCorvane::~TfrmMainCorvane() {
   // The world outlives the window: nothing may call back into it once it is gone.
-  world_.Notifier.OnAction = nullptr;
-  world_.Notifier.OnNotShown = nullptr;
-  world_.MemoryMonitor.OnWarning = nullptr;
+  warning_->OnRaised = nullptr;
+  warning_->OnOptimize = nullptr;
+  warning_->OnNotShown = nullptr;
   if (!formDestroyed_) {
     formDestroyed_ = true;
     Guarded([this] { FormDestroy(this); });
@@ -672,7 +676,7 @@ bool TfrmMainCorvane::event(QEvent* event) {
 
 void TfrmMainCorvane::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  FollowWindowState();
+  if (tray_) tray_->FollowWindowState();
   if (!event->spontaneous()) Guarded([this] { FormShow(this); });
 }
 

@@ -2,14 +2,16 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "engine/LowMemoryWarning.h"
+#include "engine/OptimizationRun.h"
 #include "platform/EngineServices.h"
 #include "platform/WindowServices.h"
 #include "platform/Timer.h"
+#include "ui/LowMemoryWarningMonitor.h"
 #include "ui/PowerCommand.h"
+#include "ui/TrayAndWindowState.h"
+#include "ui/VCacheTab.h"
 
 class QAction;
 class QActionGroup;
@@ -28,7 +30,6 @@ class QWidget;
 class LabelAdapter;
 class ProgressBarAdapter;
 class TALProgressBar;
-class TCoolTrayIcon;
 class TCorvane;
 class TFileVersion;
 class THistoryImage;
@@ -127,9 +128,8 @@ class TfrmMainCorvane : public QMainWindow {
   void mniShutdownClick(QObject* Sender);
   void mniRebootClick(QObject* Sender);
 
-  // The VCache tab: sliders and edits in step, the minimum never above the maximum,
-  // Apply and Discard Changes. StartVCacheTab sets the sliders from the values read
-  // at start; the create handler runs it once, after reading them.
+  // The VCache tab (ui/VCacheTab.h). StartVCacheTab makes it and sets the sliders
+  // from the values read at start; the create handler runs it once, after reading them.
   void StartVCacheTab();
   void tbMinCacheChange(QObject* Sender);
   void tbMaxCacheChange(QObject* Sender);
@@ -145,8 +145,6 @@ class TfrmMainCorvane : public QMainWindow {
   void StartMemoryWarning(const TWarningSettings& settings);
   TWarningSettings MemoryWarningSettings() const;
   void mniLowMemWarningClick(QObject* Sender);
-  void CheckMemoryWarning();
-  void MemoryMonitorWarning(int level);
   void WarningActionClick(QObject* Sender);
 
   // The application's hint event: the long part of the current hint in the status bar.
@@ -157,27 +155,14 @@ class TfrmMainCorvane : public QMainWindow {
   // Own fields.
   std::string IniDir;
   double ToFreeFraction = 0;
-  std::unique_ptr<TTimer> OptimTimer;
-  std::int32_t PassesLeft = 0;
-  std::int32_t TargetMb = 0;
-  // Whether any pass of the running optimization could take memory at all.
-  bool OptimGrew = false;
-  std::uint16_t ElapsedHour = 0, ElapsedMin = 0, ElapsedSec = 0, ElapsedMSec = 0;
-  // In days since the clock's epoch, as a date-time value counts them.
-  static constexpr std::int64_t kMsPerDay = 86'400'000;
-  double StartTime = 0;
-  double EndTime = 0;
-  std::int32_t ElapsedSeconds = 0;
-  std::unique_ptr<TCoolTrayIcon> TrayIcon;
-  bool ExitAfter = false;
-  bool MinimizeAfter = false;
-  bool IsMinimized = false;
   bool ClearClipFirst = false;
   const int Win32Platform;
   std::unique_ptr<TFileVersion> FileVer;
-  WarningThresholds WarningLimits;
-  WarningState WarningNow;
-  std::optional<std::int64_t> MonitorWarningMs;  // the low-memory monitor's latest warning
+  // The optimization under way or the last one; none before start-up has made it.
+  const TOptimizationRun* Optimization() const { return optimization_.get(); }
+  const TLowMemoryWarningMonitor& LowMemoryWarning() const { return *warning_; }
+  // The tray icon and the window's state, from start-up on.
+  TTrayAndWindowState& Tray() const;
 
   // The form.
   QTabWidget* pcCorvane;
@@ -250,15 +235,18 @@ class TfrmMainCorvane : public QMainWindow {
   void WireEvents();
   void ApplySettings();
   void SetAppTitle(const QString& title);
-  void SetStaysOnTop(bool onTop);
-  // IsMinimized and the tray's Minimize and Restore after a change of the window's state.
-  void FollowWindowState();
   PowerCommandWindow PowerWindow();
   // The shutdown and reboot commands, made at their first use.
   PowerCommand& Power();
   void ShowHelpTopic(int topic);
   void ShowWarningIcon(bool warning);
-  void SendWarningNotice(bool freeLow, bool pressed, std::optional<double> pressure);
+  // What the window shows as an optimization goes on to a further pass, and at its end.
+  void OptimizationNextPass();
+  void OptimizationEnded();
+  // The optimization monitor, made at start-up; a handler reached before fails.
+  TOptimizationRun& Run() const;
+  // The VCache tab while the engine runs.
+  TVCacheTab& VCache() const;
   // The engine while it runs; a handler reached without one fails instead of crashing.
   TCorvane& Eng() const;
 
@@ -268,6 +256,11 @@ class TfrmMainCorvane : public QMainWindow {
   EngineServices services_;
   WindowServices world_;
   std::unique_ptr<TCorvane> engine_;
+  std::unique_ptr<TLowMemoryWarningMonitor> warning_;
+  std::unique_ptr<TVCacheTab> vcache_;
+  std::unique_ptr<TTrayAndWindowState> tray_;
+  // Kept to the end: its end may end the program from inside its own timer event.
+  std::unique_ptr<TOptimizationRun> optimization_;
   bool formDestroyed_ = false;
   // Last, so that it goes first: a late answer then finds nothing to call back.
   std::unique_ptr<PowerCommand> power_;

@@ -5,6 +5,7 @@
 
 #include "app/frmComOptU.h"
 #include "support/Fakes.h"
+#include "support/WindowFakes.h"
 #include "ui/AppIcon.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class ComOptWindowTest : public ::testing::Test {
  protected:
   void Make(const std::string& percent, const std::string& sw) {
-    form = std::make_unique<TfrmComOpt>(world.Services(), percent, sw);
+    form = std::make_unique<TfrmComOpt>(world.Services(), clock, percent, sw);
   }
   ManualTimer& mon() { return *world.timers.created.at(0); }
   ManualTimer& tick() { return *world.timers.created.at(1); }
@@ -23,6 +24,7 @@ class ComOptWindowTest : public ::testing::Test {
   }
 
   FakeEngineWorld world{};
+  FakeClock clock;
   std::unique_ptr<TfrmComOpt> form;
 
   void SetUp() override { world.memory.readings = {{255 * MiB, 100 * MiB, 0, 0}}; }
@@ -48,8 +50,8 @@ TEST_F(ComOptWindowTest, TheWindowAsDesigned) {
 TEST_F(ComOptWindowTest, MaximalRunIsOnePassThenTheWindowCloses) {
   Make("", "/F");
   form->FormActivate();
-  EXPECT_EQ(form->TargetMb, 0);
-  EXPECT_EQ(form->PassesLeft, 1);
+  EXPECT_EQ(form->Run()->TargetMb(), 0);
+  EXPECT_EQ(form->Run()->PassesLeft(), 1);
   EXPECT_EQ(mon().Interval(), 100);
   EXPECT_TRUE(mon().Enabled());
   EXPECT_EQ(Balloon->Target, 510 * MiB);
@@ -64,8 +66,8 @@ TEST_F(ComOptWindowTest, MaximalRunIsOnePassThenTheWindowCloses) {
 TEST_F(ComOptWindowTest, ForcedRunRepeatsWhileFreeMemoryStaysBelowTheTarget) {
   Make("50", "/F");
   form->FormActivate();
-  EXPECT_EQ(form->TargetMb, 128);
-  EXPECT_EQ(form->PassesLeft, 3);
+  EXPECT_EQ(form->Run()->TargetMb(), 128);
+  EXPECT_EQ(form->Run()->PassesLeft(), 3);
   int passes = 1;
   for (;;) {
     FinishPass();

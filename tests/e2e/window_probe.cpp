@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QByteArray now = QStringLiteral("minimized %1 minimize %2 restore %3 shown %4")
-                               .arg(int(window.IsMinimized))
+                               .arg(int(window.Tray().IsMinimized()))
                                .arg(int(window.mniMinimize->isEnabled()))
                                .arg(int(window.mniRestore->isEnabled()))
                                .arg(int(window.isVisible()))

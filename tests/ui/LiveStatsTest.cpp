@@ -91,7 +91,7 @@ TEST_F(LiveStatsTest, KilobytesShowTheHalfMiBButTheTrayHintDropsIt) {
   EXPECT_EQ(w.lbTotl->text(), "250368 Kb of 437248 Kb ");
   EXPECT_EQ(Application().Title, "35328 Kb Free (27%)");
   EXPECT_EQ(w.windowIconText(), "35328 Kb Free (27%)");
-  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
   EXPECT_EQ(w.apPhys->Position(), 27);
   EXPECT_EQ(w.apVirtual->Position(), 70);
   EXPECT_EQ(w.apTotal->Position(), 57);
@@ -103,7 +103,7 @@ TEST_F(LiveStatsTest, MegabytesShowWholeMiBEverywhere) {
   Refresh();
   EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
   EXPECT_EQ(Application().Title, "34 Mb Free (27%)");
-  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
 }
 
 TEST_F(LiveStatsTest, MegabytesTotalIsTheByteSumNotTheSumOfTruncatedFigures) {
@@ -118,7 +118,7 @@ TEST_F(LiveStatsTest, MegabytesTotalIsTheByteSumNotTheSumOfTruncatedFigures) {
 TEST_F(LiveStatsTest, NineXClassHintHasNoPageLine) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, 1);
   Refresh();
-  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb ");
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb ");
 }
 
 TEST_F(LiveStatsTest, NoPageFileGreysItsLabelsAndShowsZeros) {
@@ -129,7 +129,7 @@ TEST_F(LiveStatsTest, NoPageFileGreysItsLabelsAndShowsZeros) {
   EXPECT_TRUE(w.lbPhys->isEnabled());
   EXPECT_EQ(w.lbVirt->text(), "0 Kb of 0 Kb ");
   EXPECT_EQ(w.apVirtual->Position(), 0);
-  EXPECT_EQ(w.TrayIcon->Hint(), "Phys: 34Mb of 127Mb \r\nPage: 0Mb of 0Mb ");
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 0Mb of 0Mb ");
 }
 
 TEST_F(LiveStatsTest, UnitSwitchWaitsForTheNextRefresh) {
@@ -278,13 +278,13 @@ TEST_F(LiveStatsTest, RefreshRepaintsOnlyWhatChanged) {
     RefreshWith(kHalfKiB);
     EXPECT_EQ(log.painted, std::set<std::string>{});
   }
-  const QString hint = w.TrayIcon->Hint();
+  const QString hint = w.Tray().TrayIcon().Hint();
   {
     PaintLog log;
     RefreshWith(kOneKiBMore);
     EXPECT_EQ(w.lbPhys->text(), "35329 Kb of 130048 Kb ");
     EXPECT_EQ(Application().Title, "35329 Kb Free (27%)");
-    EXPECT_EQ(w.TrayIcon->Hint(), hint);
+    EXPECT_EQ(w.Tray().TrayIcon().Hint(), hint);
     EXPECT_EQ(log.region, QRegion(InWindow(w.lbPhys)) + InWindow(w.lbTotl));
   }
   {

@@ -25,10 +25,10 @@ class WarningTest : public MainWindowTest {
   void Refresh() { ASSERT_TRUE(RefreshTimer().Fire()); }
   void Wait(std::int64_t ms) { outside.clock.nowMs += ms; }
   bool WarningIcon() const {
-    return window->TrayIcon->Icon().pixmap(16).toImage() == CorvaneWarningIcon().pixmap(16).toImage();
+    return window->Tray().TrayIcon().Icon().pixmap(16).toImage() == CorvaneWarningIcon().pixmap(16).toImage();
   }
   bool PlainIcon() const {
-    return window->TrayIcon->Icon().pixmap(16).toImage() == CorvaneIcon().pixmap(16).toImage();
+    return window->Tray().TrayIcon().Icon().pixmap(16).toImage() == CorvaneIcon().pixmap(16).toImage();
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -37,14 +37,14 @@ class WarningTest : public MainWindowTest {
   }
   // Runs the balloon's passes and the monitor until the optimization is over.
   void FinishOptimization() {
-    auto& monitor = dynamic_cast<ManualTimer&>(*window->OptimTimer);
-    for (int ticks = 0; window->OptimTimer->Enabled() && ticks < 100000; ++ticks) {
+    auto& monitor = dynamic_cast<ManualTimer&>(window->Optimization()->OptimTimer());
+    for (int ticks = 0; window->Optimization()->OptimTimer().Enabled() && ticks < 100000; ++ticks) {
       if (Balloon->Busy)
         ASSERT_TRUE(world.TickTimer().Fire());
       else
         monitor.Fire();
     }
-    ASSERT_FALSE(window->OptimTimer->Enabled());
+    ASSERT_FALSE(window->Optimization()->OptimTimer().Enabled());
   }
 };
 
@@ -186,7 +186,7 @@ TEST_F(WarningTest, WithoutANotificationServiceTheTrayMessageStandsIn) {
   Refresh();
   EXPECT_TRUE(outside.notifier.notices.empty());
   EXPECT_TRUE(WarningIcon());
-  emit w.TrayIcon->Tray().messageClicked();
+  emit w.Tray().TrayIcon().Tray().messageClicked();
   EXPECT_TRUE(Balloon->Busy);
   EXPECT_FALSE(w.mniOptimizeTray->isEnabled());
 }
@@ -239,8 +239,8 @@ TEST_P(WarningSettingsTest, FileToWindowToFile) {
   WriteFileBytes(IniPath(), kOtherSections + c.file);
   TfrmMainCorvane& w = Start();
   EXPECT_EQ(w.mniLowMemWarning->isChecked(), c.enabled);
-  EXPECT_EQ(w.WarningLimits.FreeBelow, c.freeBelow);
-  EXPECT_EQ(w.WarningLimits.PressureAbove, c.pressureAbove);
+  EXPECT_EQ(w.LowMemoryWarning().Limits().FreeBelow, c.freeBelow);
+  EXPECT_EQ(w.LowMemoryWarning().Limits().PressureAbove, c.pressureAbove);
   w.move(33, 44);
   End();
   EXPECT_TRUE(boxes.empty());

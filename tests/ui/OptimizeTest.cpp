@@ -28,7 +28,7 @@ class OptimizeTest : public MainWindowTest {
   void SetFree(std::uint64_t totalMb, std::uint64_t freeMb) {
     world.memory.readings = {{totalMb * MiB, freeMb * MiB, 256 * MiB, 128 * MiB}};
   }
-  ManualTimer& Monitor() { return dynamic_cast<ManualTimer&>(*window->OptimTimer); }
+  ManualTimer& Monitor() { return dynamic_cast<ManualTimer&>(window->Optimization()->OptimTimer()); }
   ManualTimer& HideTimer() { return dynamic_cast<ManualTimer&>(*window->tmrHide); }
   // Grows the balloon tick by tick until its pass ends.
   void RunPass() {
@@ -41,14 +41,14 @@ class OptimizeTest : public MainWindowTest {
     return window->bitOptimize->isEnabled() && window->mniOptimize->isEnabled() &&
            window->mniOptimizeExit->isEnabled() && window->mniOptimizeTray->isEnabled() &&
            window->mniOptimizeExitTray->isEnabled() && !window->btCancel->isEnabled() &&
-           window->tmrRefresh->Enabled() && !window->OptimTimer->Enabled() &&
+           window->tmrRefresh->Enabled() && !window->Optimization()->OptimTimer().Enabled() &&
            window->bitOptimize->text() == "Optimize" && QApplication::overrideCursor() == nullptr;
   }
   bool Running() const {
     return !window->bitOptimize->isEnabled() && !window->mniOptimize->isEnabled() &&
            !window->mniOptimizeExit->isEnabled() && !window->mniOptimizeTray->isEnabled() &&
            !window->mniOptimizeExitTray->isEnabled() && window->btCancel->isEnabled() &&
-           !window->tmrRefresh->Enabled() && window->OptimTimer->Enabled() &&
+           !window->tmrRefresh->Enabled() && window->Optimization()->OptimTimer().Enabled() &&
            window->bitOptimize->text() == "Optimizing..." &&
            QApplication::overrideCursor() != nullptr &&
            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -245,23 +245,23 @@ TEST_F(OptimizeTest, TrayOptimizeWhileMinimizedRestoresAndMinimizesAgain) {
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
   w.show();
   w.mniMinimize->trigger();
-  ASSERT_TRUE(w.IsMinimized);
+  ASSERT_TRUE(w.Tray().IsMinimized());
   w.mniOptimizeTray->trigger();
-  EXPECT_FALSE(w.IsMinimized);
+  EXPECT_FALSE(w.Tray().IsMinimized());
   EXPECT_FALSE(w.isMinimized());
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_TRUE(w.IsMinimized);
+  EXPECT_TRUE(w.Tray().IsMinimized());
   EXPECT_TRUE(w.isMinimized());
-  EXPECT_FALSE(w.MinimizeAfter);
+  EXPECT_FALSE(w.Optimization()->MinimizeAfter());
 
   // Shown: nothing is minimized afterwards.
   w.mniRestore->trigger();
-  ASSERT_FALSE(w.IsMinimized);
+  ASSERT_FALSE(w.Tray().IsMinimized());
   w.mniOptimizeTray->trigger();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_FALSE(w.IsMinimized);
+  EXPECT_FALSE(w.Tray().IsMinimized());
 }
 
 // Optimize and Exit from the tray shows a minimized window for the pass, on the taskbar
@@ -277,21 +277,21 @@ TEST_F(OptimizeTest, TrayOptimizeAndExitWhileMinimizedRestoresTheWindowForThePas
       w.hide();
       w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     }
-    ASSERT_TRUE(w.IsMinimized);
+    ASSERT_TRUE(w.Tray().IsMinimized());
     w.mniOptimizeExitTray->trigger();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isMinimized());
-    EXPECT_FALSE(w.IsMinimized);
+    EXPECT_FALSE(w.Tray().IsMinimized());
     EXPECT_TRUE(w.mniMinimize->isEnabled());
     EXPECT_FALSE(w.mniRestore->isEnabled());
     EXPECT_TRUE(Running());
-    EXPECT_TRUE(w.ExitAfter);
-    EXPECT_FALSE(w.MinimizeAfter);
+    EXPECT_TRUE(w.Optimization()->ExitAfter());
+    EXPECT_FALSE(w.Optimization()->MinimizeAfter());
     RunPass();
     ASSERT_TRUE(Monitor().Fire());
     EXPECT_EQ(Engine, nullptr) << "the program ends after the pass";
     EXPECT_FALSE(w.isMinimized());
-    EXPECT_FALSE(w.IsMinimized);
+    EXPECT_FALSE(w.Tray().IsMinimized());
     End();
   }
 }
@@ -305,7 +305,7 @@ TEST_F(OptimizeTest, ClipboardIsEmptiedFirstOrNothingStarts) {
   EXPECT_EQ(boxes[0].second, "Cannot open clipboard.");
   EXPECT_TRUE(Idle());
   EXPECT_FALSE(Balloon->Busy);
-  EXPECT_FALSE(w.ExitAfter);
+  EXPECT_FALSE(w.Optimization()->ExitAfter());
   EXPECT_NE(Engine, nullptr);
   EXPECT_EQ(outside.clipboard.text, "secret");
 

@@ -91,9 +91,9 @@ const SettingsCase kCases[] = {
        EXPECT_TRUE(w.mniShowHistory->isChecked());
        EXPECT_TRUE(w.pcCorvane->isTabVisible(w.pcCorvane->indexOf(w.tsHistory)));
        EXPECT_TRUE(w.tmrRefresh->Enabled());
-       ASSERT_NE(w.OptimTimer, nullptr);
-       EXPECT_FALSE(w.OptimTimer->Enabled());
-       EXPECT_EQ(w.OptimTimer->Interval(), 100);
+       ASSERT_NE(w.Optimization(), nullptr);
+       EXPECT_FALSE(w.Optimization()->OptimTimer().Enabled());
+       EXPECT_EQ(w.Optimization()->OptimTimer().Interval(), 100);
      },
      {{"general", "Kilobytes", "Yes"}, {"general", "On_Top", "Yes"}, {"general", "Refresh", "1000"},
       {"general", "Gradient", "Yes"}, {"general", "MinToTray", "No"}, {"general", "ClearClip", "No"},
@@ -373,8 +373,8 @@ TEST_F(MainWindowTest, BadVCacheValueIsReportedAndStartUpCompletes) {
   EXPECT_TRUE(w.mniMb->isChecked());
   EXPECT_EQ(w.tbToFree->value(), 42);
   EXPECT_TRUE(w.tmrRefresh->Enabled());
-  ASSERT_NE(w.OptimTimer, nullptr);
-  EXPECT_EQ(w.OptimTimer->Interval(), 100);
+  ASSERT_NE(w.Optimization(), nullptr);
+  EXPECT_EQ(w.Optimization()->OptimTimer().Interval(), 100);
 }
 
 TEST_F(MainWindowTest, VCacheValuesReachTheSlidersAndEdits) {

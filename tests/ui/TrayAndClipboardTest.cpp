@@ -62,14 +62,14 @@ TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
       switch (step) {
         case MinimizeItem: w.mniMinimize->trigger(); break;
         case RestoreItem: w.mniRestore->trigger(); break;
-        case TrayDoubleClick: w.TrayIcon->OnDblClick(); break;
+        case TrayDoubleClick: w.Tray().TrayIcon().OnDblClick(); break;
         case OwnMinimize: w.setWindowState(w.windowState() | Qt::WindowMinimized); break;
         case OwnRestore: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
         case ToTray: w.hide(); break;
         case ManagerForgets: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
       }
     }
-    EXPECT_EQ(w.IsMinimized, c.minimized);
+    EXPECT_EQ(w.Tray().IsMinimized(), c.minimized);
     EXPECT_EQ(w.mniMinimize->isEnabled(), !c.minimized);
     EXPECT_EQ(w.mniRestore->isEnabled(), c.minimized);
     EXPECT_EQ(w.isVisible(), c.shown);
@@ -117,12 +117,12 @@ TEST_F(MainWindowTest, AlwaysOnTopStoredOffAppliesBeforeTheFirstShow) {
 
 TEST_F(MainWindowTest, MinimizeToTrayReachesTheTrayIcon) {
   TfrmMainCorvane& w = Start();
-  ASSERT_FALSE(w.TrayIcon->MinimizeToTray());
+  ASSERT_FALSE(w.Tray().TrayIcon().MinimizeToTray());
   w.mniMinTray->trigger();
   EXPECT_TRUE(w.mniMinTray->isChecked());
-  EXPECT_TRUE(w.TrayIcon->MinimizeToTray());
+  EXPECT_TRUE(w.Tray().TrayIcon().MinimizeToTray());
   w.mniMinTray->trigger();
-  EXPECT_FALSE(w.TrayIcon->MinimizeToTray());
+  EXPECT_FALSE(w.Tray().TrayIcon().MinimizeToTray());
 }
 
 // The three lines as the window shows them, CR LF between them and none at the end.

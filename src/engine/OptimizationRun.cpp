@@ -1,0 +1,58 @@
+#include "engine/OptimizationRun.h"
+
+#include "engine/BalloonU.h"
+#include "engine/CorvaneU.h"
+#include "engine/PassPlan.h"
+
+TOptimizationRun::TOptimizationRun(ITimerFactory& timers, const IClock& clock, FurtherPasses further)
+    : clock_(clock), further_(further), optimTimer_(timers.CreateTimer()) {
+  optimTimer_->SetEnabled(false);
+  optimTimer_->SetInterval(MonitorIntervalMs);
+  optimTimer_->OnTimer = [this] { OptimMon(); };
+}
+
+void TOptimizationRun::Start(TCorvane& engine, std::int32_t targetMb, std::int32_t passes) {
+  engine_ = &engine;
+  targetMb_ = targetMb;
+  passesLeft_ = passes;
+  grew_ = false;
+  optimTimer_->SetEnabled(true);
+  startMs_ = clock_.NowMs();
+  engine.StartPass(static_cast<std::uint32_t>(targetMb_));
+}
+
+void TOptimizationRun::OptimMon() {
+  if (engine_ == nullptr || Balloon == nullptr || Balloon->Busy) return;
+  TCorvane& engine = *engine_;
+  optimTimer_->SetEnabled(false);
+  engine.ReadStatus(false);
+  if (Balloon->Held > 0) grew_ = true;
+
+  if (WantsAnotherPass(passesLeft_, engine.AvailPhysMb, targetMb_, Balloon->Aborted)) {
+    --passesLeft_;
+    if (further_ == FurtherPasses::RaiseTarget)
+      targetMb_ = RaisedTargetMb(targetMb_, engine.TotalPhysMb);
+    if (OnNextPass) OnNextPass();
+    engine.StartPass(static_cast<std::uint32_t>(targetMb_));
+    optimTimer_->SetEnabled(true);
+    return;
+  }
+  End();
+}
+
+void TOptimizationRun::End() {
+  endMs_ = clock_.NowMs();
+  elapsedSeconds_ = static_cast<std::int32_t>((endMs_ - startMs_) / 1000);
+  memoryTooLow_ = Balloon->Failed && !grew_;
+  engine_ = nullptr;
+  if (OnEnded) OnEnded();
+}
+
+bool TOptimizationRun::PassUnderWay() const {
+  return engine_ != nullptr && Balloon != nullptr && Balloon->Busy && optimTimer_->Enabled();
+}
+
+void TOptimizationRun::StopWatching() {
+  optimTimer_->SetEnabled(false);
+  engine_ = nullptr;
+}

@@ -1,0 +1,109 @@
+#include "ui/LowMemoryWarningMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CorvaneU.h"
+#include "support/Fakes.h"
+#include "support/WindowFakes.h"
+
+namespace {
+
+// The monitor on its own, with an engine whose figures a test sets, and a record of
+// what it asks the window to show.
+class LowMemoryWarningMonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetFree(50);
+    engine = std::make_unique<TCorvane>(world.Services());
+    engine->SetUnits(true);
+    monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor,
+                                                         world.memory, outside.clock);
+    monitor->OnRaised = [this](bool raised) { shown.push_back(raised); };
+    monitor->SetLimits(TWarningSettings{});
+    monitor->SetEnabled(true);
+  }
+  void SetFree(std::uint64_t freeMb) { world.memory.readings = {{100 * MiB, freeMb * MiB, 0, 0}}; }
+  void Check() {
+    engine->ReadStatus(false);
+    monitor->Check(*engine);
+  }
+
+  FakeEngineWorld world;
+  FakeWindowWorld outside;
+  std::unique_ptr<TCorvane> engine;
+  std::unique_ptr<TLowMemoryWarningMonitor> monitor;
+  std::vector<bool> shown;
+};
+
+// Told that an optimization ended, it leaves pressure aside for 30 s; free memory
+// below its threshold still counts.
+TEST_F(LowMemoryWarningMonitorTest, PressureCountsAgainThirtySecondsAfterAnOptimization) {
+  world.memory.pressure = 60.0;
+  monitor->OptimizationEndedAt(outside.clock.nowMs - 1000);
+  Check();
+  EXPECT_EQ(world.memory.pressureReads, 0);
+  EXPECT_FALSE(monitor->Raised());
+  outside.clock.nowMs += 28'999;
+  Check();
+  EXPECT_FALSE(monitor->Raised());
+  outside.clock.nowMs += 1;
+  Check();
+  EXPECT_TRUE(monitor->Raised());
+  EXPECT_EQ(shown, std::vector<bool>{true});
+  ASSERT_EQ(outside.notifier.notices.size(), 1u);
+  EXPECT_EQ(outside.notifier.notices[0].text, "Programs waited for memory 60 % of the last 10 seconds");
+
+  monitor->SetEnabled(false);
+  outside.clock.nowMs += kWarningNoticeIntervalMs;
+  world.memory.pressure = 0.0;
+  SetFree(3);
+  monitor->OptimizationEndedAt(outside.clock.nowMs);
+  monitor->SetEnabled(true);
+  Check();
+  ASSERT_EQ(outside.notifier.notices.size(), 2u);
+  EXPECT_EQ(outside.notifier.notices[1].text, "Free memory is down to 3 % (3 Mb of 100 Mb)");
+}
+
+TEST_F(LowMemoryWarningMonitorTest, SwitchedOffItReadsNothingAndLowersARaisedWarning) {
+  SetFree(1);
+  Check();
+  ASSERT_TRUE(monitor->Raised());
+  monitor->SetEnabled(false);
+  EXPECT_FALSE(monitor->Raised());
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  const int reads = world.memory.pressureReads;
+  Check();
+  monitor->SetEnabled(false);
+  EXPECT_EQ(world.memory.pressureReads, reads);
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+// The notice's action, the notice the desktop did not show and the system monitor's
+// warnings reach the window only while the monitor exists.
+TEST_F(LowMemoryWarningMonitorTest, ListensToTheWorldWhileItExists) {
+  int optimizes = 0;
+  std::vector<std::string> notShown;
+  monitor->OnOptimize = [&] { ++optimizes; };
+  monitor->OnNotShown = [&](const std::string& title, const std::string& text) {
+    notShown.push_back(title + ": " + text);
+  };
+  outside.notifier.available = false;
+  outside.monitor.present = true;
+  outside.monitor.Warn(100);
+  Check();
+  EXPECT_EQ(notShown, std::vector<std::string>{"Memory is running low: The system's low-memory "
+                                               "monitor reports that memory is running low"});
+  outside.notifier.PickAction();
+  EXPECT_EQ(optimizes, 1);
+
+  monitor.reset();
+  EXPECT_FALSE(outside.notifier.OnAction);
+  EXPECT_FALSE(outside.notifier.OnNotShown);
+  EXPECT_FALSE(outside.monitor.OnWarning);
+}
+
+}  // namespace
