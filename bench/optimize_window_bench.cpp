@@ -61,13 +61,13 @@ Run FromWindow(RealEngineServices& engine, RealWindowServices& world) {
     probe.start();
     gap.start();
     const auto t0 = std::chrono::steady_clock::now();
-    window.bitOptimize->click();
+    window.Form().bitOptimize->click();
     while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     run.passSeconds = Seconds(std::chrono::steady_clock::now() - t0);
     run.bytes = Balloon->Size;
     probe.stop();
     if (run.passSeconds < best.passSeconds) best = run;
-    window.btCancel->click();
+    window.Form().btCancel->click();
     while (window.OptimTimer->Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return best;

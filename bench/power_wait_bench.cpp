@@ -109,8 +109,8 @@ Gaps Measure(TfrmMainCorvane& window) {
     best.quietMs = std::min(best.quietMs, quiet);
 
     clock.restart();
-    const double waiting = LongestGapMs([&] { window.mniShutdown->trigger(); },
-                                        [&] { return window.mniShutdown->isEnabled(); });
+    const double waiting = LongestGapMs([&] { window.Form().mniShutdown->trigger(); },
+                                        [&] { return window.Form().mniShutdown->isEnabled(); });
     if (waiting < best.waitingMs) {
       best.waitingMs = waiting;
       best.waitSeconds = clock.elapsed() / 1e3;

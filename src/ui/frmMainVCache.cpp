@@ -38,7 +38,7 @@ struct CacheRow {
 
 enum RowIndex { kMinRow, kMaxRow, kChunkRow };
 
-std::array<CacheRow, 3> CacheRows(const TfrmMainCorvane& w) {
+std::array<CacheRow, 3> CacheRows(const Ui::TfrmMainCorvane& w) {
   const auto sizeBound = [](const TCorvane& e) { return e.MaxCacheKb; };
   return {{
       {w.lbMinCache, w.tbMinCache, w.edMinCache, w.lbMinCacheKb,
