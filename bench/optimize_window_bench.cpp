@@ -63,12 +63,12 @@ Run FromWindow(RealEngineServices& engine, RealWindowServices& world) {
     probe.start();
     gap.start();
     run.passSeconds = TimeOf([&] {
-      window.bitOptimize->click();
+      window.Form().bitOptimize->click();
       while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
     run.bytes = Balloon->Size;
     probe.stop();
-    window.btCancel->click();
+    window.Form().btCancel->click();
     while (window.Optimization()->OptimTimer().Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return run;
   }, PassSeconds);

@@ -109,8 +109,8 @@ double QuietGapMs() {
 Wait ShutdownWait(TfrmMainCorvane& window) {
   Wait wait{};
   wait.seconds = TimeOf([&] {
-    wait.longestGapMs = LongestGapMs([&] { window.mniShutdown->trigger(); },
-                                     [&] { return window.mniShutdown->isEnabled(); });
+    wait.longestGapMs = LongestGapMs([&] { window.Form().mniShutdown->trigger(); },
+                                     [&] { return window.Form().mniShutdown->isEnabled(); });
   });
   return wait;
 }

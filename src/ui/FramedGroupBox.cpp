@@ -14,8 +14,7 @@ constexpr int kCaptionPad = 1;
 
 }  // namespace
 
-FramedGroupBox::FramedGroupBox(const QString& caption, QWidget* parent)
-    : QGroupBox(caption, parent) {}
+FramedGroupBox::FramedGroupBox(QWidget* parent) : QGroupBox(parent) {}
 
 int FramedGroupBox::FrameTop() const { return fontMetrics().height() / 2; }
 

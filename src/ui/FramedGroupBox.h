@@ -8,7 +8,7 @@ class QPaintEvent;
 // controls from just below the caption, so the frame must not start under it.
 class FramedGroupBox : public QGroupBox {
  public:
-  explicit FramedGroupBox(const QString& caption, QWidget* parent = nullptr);
+  explicit FramedGroupBox(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -4,10 +4,18 @@
 #include <QPainter>
 #include <QRectF>
 
-THistoryImage::THistoryImage(int width, int height, QWidget* parent)
-    : QWidget(parent), Picture(width, height, clWhite, devicePixelRatioF()) {
-  resize(width, height);
+THistoryImage::THistoryImage(QWidget* parent)
+    : QWidget(parent), Picture(0, 0, clWhite, devicePixelRatioF()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+THistoryImage::THistoryImage(int width, int height, QWidget* parent) : THistoryImage(parent) {
+  setPictureSize({width, height});
+  resize(width, height);
+}
+
+void THistoryImage::setPictureSize(const QSize& size) {
+  Picture = TRasterCanvas(size.width(), size.height(), clWhite, devicePixelRatioF());
 }
 
 void THistoryImage::ShowChanges() {

@@ -12,32 +12,23 @@
 #include "ui/PowerCommand.h"
 #include "ui/TrayAndWindowState.h"
 #include "ui/VCacheTab.h"
+#include "ui_frmMainU.h"
 
 class QAction;
-class QActionGroup;
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QProgressBar;
-class QPushButton;
-class QSlider;
-class QStatusBar;
-class QTabWidget;
 class QWidget;
 class LabelAdapter;
 class ProgressBarAdapter;
 class TALProgressBar;
+class TCoolTrayIcon;
 class TCorvane;
 class TFileVersion;
-class THistoryImage;
 struct TWarningSettings;
 
 // The interactive main window: memory figures, history graph, VCache tab, About
-// tab, the Free Up panel, the menus and the tray icon.
-class TfrmMainCorvane : public QMainWindow {
+// tab, the Free Up panel, the menus and the tray icon. The controls are laid out
+// by the Designer form; the handlers reach them by their own names.
+class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   Q_OBJECT
  public:
   // Linux counts as the NT class: no VCache tab, a page line in the tray hint.
@@ -52,6 +43,9 @@ class TfrmMainCorvane : public QMainWindow {
 
   // A later start asked for this window: show it restored, raised and active.
   void BringForward();
+  // The controls and menus, for the program's entry and for tests: the widgets can be
+  // used, the form's pointers to them cannot be changed.
+  const Ui::TfrmMainCorvane& Form() const { return *this; }
 
   // Start-up and end.
   void FormCreate(QObject* Sender);
@@ -164,57 +158,9 @@ class TfrmMainCorvane : public QMainWindow {
   // The tray icon and the window's state, from start-up on.
   TTrayAndWindowState& Tray() const;
 
-  // The form.
-  QTabWidget* pcCorvane;
-  QWidget* tsStats;
-  QGroupBox* gbMemStats;
-  QLabel *lbPhysDesc, *lbPhys, *lbPageDesc, *lbVirt, *lbTotlDesc, *lbTotl;
-  TALProgressBar *apPhys, *apVirtual, *apTotal;
-  QWidget* tsHistory;
-  QGroupBox* gbLegend;
-  QFrame *shLegend1, *shLegend2;
-  QLabel *lbLegend1, *lbLegend2;
-  QCheckBox *cbLegend1, *cbLegend2;
-  THistoryImage* imgHistory;
-  QLabel *lbScale100, *lbScale50, *lbScale0;
-  QWidget* tsVCache;
-  QGroupBox* gbVCache;
-  QLabel *lbMinCache, *lbMaxCache, *lbChunkSize;
-  QSlider *tbMinCache, *tbMaxCache, *tbChunkSize;
-  QLineEdit *edMinCache, *edMaxCache, *edChunkSize;
-  QLabel *lbMinCacheKb, *lbMaxCacheKb, *lbChunkSizeB;
-  QPushButton *btDefaults, *btApply;
-  QWidget* tsAbout;
-  QLabel *lbCorvaneShade, *lbCorvane, *lbCopyright;
-  QLabel *lbPleaseSend, *lbReport, *lbIfYouFind;
-  QGroupBox* gbAbout;
-  QLabel *lbAuthorDesc, *lbAuthor, *lbEmailDesc, *lbEmail, *lbURLDesc, *lbURL, *imgAboutIcon;
-  QWidget* pnlOptimize;
-  QGroupBox* gbFreeUp;
-  QSlider* tbToFree;
-  QLabel *lbToFree, *lbMaximum, *lbForce;
-  QCheckBox *cbMaximum, *cbForce;
-  QPushButton *btCancel, *bitOptimize;
-  QProgressBar* pbOptimize;
-  QStatusBar* sbAppHints;
-  QLabel* sbAppHintsPanel0;
+  // The form's timers; its controls and menus are the Designer form's, reached through Form().
   std::unique_ptr<TTimer> tmrRefresh;
   std::unique_ptr<TTimer> tmrHide;
-
-  QMenuBar* mnuMain;
-  QMenu *mniFile, *mniEdit, *mniAction, *mniSettings, *mniHelp, *mniShowStatsIn, *mniRefresh;
-  QAction *mniShutdown, *mniReboot, *mniExit;
-  QAction *mniCopy, *mniClear;
-  QAction *mniOptimize, *mniOptimizeExit;
-  QAction *mniOnTop, *mniGradient, *mniShowHistory, *mniMinTray, *mniKb, *mniMb;
-  QAction *mniClearClip, *mniForce;
-  QAction* mniLowMemWarning;
-  QAction *mniRef025, *mniRef050, *mniRef100, *mniRef200, *mniRef400;
-  QAction *mniContents, *mniAbout, *mniOptimization, *mniStatistics, *mniHistory, *mniVCache,
-      *mniCopyright, *mniCommandLine;
-  QMenu* pmTrayIcon;
-  QAction *mniShutdownTray, *mniRebootTray, *mniOptimizeTray, *mniOptimizeExitTray,
-      *ClearClipboard1, *mniRestore, *mniMinimize, *mniExitTray;
 
  protected:
   bool event(QEvent* event) override;
@@ -224,14 +170,9 @@ class TfrmMainCorvane : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The Designer form, and what a form file cannot say: fonts, run-time texts and
+  // pictures, the gauges' settings, sizes that follow the captions, the window's size.
   void BuildForm();
-  void BuildStatsTab();
-  void BuildHistoryTab();
-  void BuildVCacheTab();
-  void BuildAboutTab();
-  void BuildFreeUpPanel();
-  void BuildMainMenu();
-  void BuildTrayMenu();
   void WireEvents();
   void ApplySettings();
   void SetAppTitle(const QString& title);

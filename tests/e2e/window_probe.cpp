@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     const QByteArray now = QStringLiteral("minimized %1 minimize %2 restore %3 shown %4")
                                .arg(int(window.Tray().IsMinimized()))
-                               .arg(int(window.mniMinimize->isEnabled()))
-                               .arg(int(window.mniRestore->isEnabled()))
+                               .arg(int(window.Form().mniMinimize->isEnabled()))
+                               .arg(int(window.Form().mniRestore->isEnabled()))
                                .arg(int(window.isVisible()))
                                .toLatin1();
     if (now == last) return;

@@ -65,7 +65,7 @@ TEST_F(AboutLinksTest, ReportMailCarriesTheVersionReadersValues) {
     SCOPED_TRACE(c.name);
     c.set(*w.FileVer);
     outside.urls.opened.clear();
-    LeftClick(*w.lbReport);
+    LeftClick(*w.Form().lbReport);
     EXPECT_EQ(outside.urls.opened, std::vector<std::string>{ReportUrl(c.headlineVersion)});
   }
   EXPECT_TRUE(boxes.empty());
@@ -77,8 +77,8 @@ TEST_F(AboutLinksTest, FeedbackAndWebLinksOpenTheirAddresses) {
     QLabel* link;
     std::string address;
   } cases[] = {
-      {w.lbEmail, std::string("mailto: ") + FeedbackAddress + "?subject=Corvane Feedback:"},
-      {w.lbURL, WebPageAddress},
+      {w.Form().lbEmail, std::string("mailto: ") + FeedbackAddress + "?subject=Corvane Feedback:"},
+      {w.Form().lbURL, WebPageAddress},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link->objectName().toStdString());
@@ -87,10 +87,10 @@ TEST_F(AboutLinksTest, FeedbackAndWebLinksOpenTheirAddresses) {
     EXPECT_EQ(outside.urls.opened, std::vector<std::string>{c.address});
   }
   // The tab shows what the links open.
-  EXPECT_EQ(w.lbEmail->text(), QString::fromUtf8(FeedbackAddress));
-  EXPECT_EQ(w.lbURL->text(), QString::fromUtf8(WebPageAddress));
-  EXPECT_EQ(w.lbAuthor->text(), QString::fromUtf8(AuthorName));
-  EXPECT_EQ(w.lbCopyright->text(), QString::fromUtf8(CopyrightLine));
+  EXPECT_EQ(w.Form().lbEmail->text(), QString::fromUtf8(FeedbackAddress));
+  EXPECT_EQ(w.Form().lbURL->text(), QString::fromUtf8(WebPageAddress));
+  EXPECT_EQ(w.Form().lbAuthor->text(), QString::fromUtf8(AuthorName));
+  EXPECT_EQ(w.Form().lbCopyright->text(), QString::fromUtf8(CopyrightLine));
 }
 
 TEST_F(AboutLinksTest, OnlyALeftClickThatEndsOnTheLinkOpensIt) {
@@ -134,7 +134,7 @@ TEST_F(AboutLinksTest, OnlyALeftClickThatEndsOnTheLinkOpensIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     outside.urls.opened.clear();
-    c.gesture(*w.lbEmail);
+    c.gesture(*w.Form().lbEmail);
     EXPECT_EQ(outside.urls.opened.size(), c.opens);
   }
 }
@@ -142,11 +142,11 @@ TEST_F(AboutLinksTest, OnlyALeftClickThatEndsOnTheLinkOpensIt) {
 TEST_F(AboutLinksTest, OnlyTheThreeLinksLookAndActLikeLinks) {
   TfrmMainCorvane& w = Start();
   w.show();
-  w.pcCorvane->setCurrentWidget(w.tsAbout);
+  w.Form().pcCorvane->setCurrentWidget(w.Form().tsAbout);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  const std::vector<QWidget*> links = {w.lbReport, w.lbEmail, w.lbURL};
+  const std::vector<QWidget*> links = {w.Form().lbReport, w.Form().lbEmail, w.Form().lbURL};
 
-  for (QWidget* widget : w.tsAbout->findChildren<QWidget*>()) {
+  for (QWidget* widget : w.Form().tsAbout->findChildren<QWidget*>()) {
     const bool isLink = std::find(links.begin(), links.end(), widget) != links.end();
     SCOPED_TRACE(widget->objectName().toStdString());
     if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -66,10 +66,10 @@ TEST_F(GroupBoxFrameTest, CaptionSitsOnAnUnbrokenFrameAroundTheControls) {
     QGroupBox* box;
     const char* caption;
   } cases[] = {
-      {w.gbMemStats, "Memory Stats"},
-      {w.gbLegend, "Legend:"},
-      {w.gbFreeUp, "Free Up"},
-      {w.gbVCache, "VCache Settings"},
+      {w.Form().gbMemStats, "Memory Stats"},
+      {w.Form().gbLegend, "Legend:"},
+      {w.Form().gbFreeUp, "Free Up"},
+      {w.Form().gbVCache, "VCache Settings"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);

@@ -75,13 +75,15 @@ class HelpMenuTest : public MainWindowTest {
 
 TEST_F(HelpMenuTest, EachHelpItemAsksForItsTopic) {
   TfrmMainCorvane& w = Start();
-  ASSERT_TRUE(w.mniHelp->menuAction()->isEnabled());
+  ASSERT_TRUE(w.Form().mniHelp->menuAction()->isEnabled());
   const struct {
     QAction* item;
     std::optional<int> topic;  // none: the contents
   } cases[] = {
-      {w.mniContents, std::nullopt}, {w.mniAbout, 1},     {w.mniOptimization, 3}, {w.mniStatistics, 4},
-      {w.mniHistory, 5},             {w.mniVCache, 6},    {w.mniCopyright, 302},  {w.mniCommandLine, 7},
+      {w.Form().mniContents, std::nullopt}, {w.Form().mniAbout, 1},
+      {w.Form().mniOptimization, 3},        {w.Form().mniStatistics, 4},
+      {w.Form().mniHistory, 5},             {w.Form().mniVCache, 6},
+      {w.Form().mniCopyright, 302},         {w.Form().mniCommandLine, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item->objectName().toStdString());
@@ -95,7 +97,7 @@ TEST_F(HelpMenuTest, EachHelpItemAsksForItsTopic) {
 TEST_F(HelpMenuTest, EveryHelpItemShowsAPictureOfItsOwn) {
   TfrmMainCorvane& w = Start();
   std::vector<QImage> pictures;
-  for (QAction* item : w.mniHelp->actions()) {
+  for (QAction* item : w.Form().mniHelp->actions()) {
     if (item->isSeparator()) continue;
     SCOPED_TRACE(item->objectName().toStdString());
     const QImage picture = item->icon().pixmap(16, 16).toImage();
@@ -117,41 +119,41 @@ TEST_F(HelpMenuTest, F1InAnOpenMenuAsksForTheHighlightedItemsNumber) {
     QAction* highlighted;  // none: nothing highlighted
     int topic;
   } cases[] = {
-      {w.mniFile, w.mniShutdown, 101},
-      {w.mniFile, w.mniReboot, 102},
-      {w.mniFile, w.mniExit, 103},
-      {w.mniEdit, w.mniCopy, 104},
-      {w.mniEdit, w.mniClear, 105},
-      {w.mniAction, w.mniOptimize, 106},
-      {w.mniAction, w.mniOptimizeExit, 107},
-      {w.mniSettings, w.mniOnTop, 108},
-      {w.mniSettings, w.mniForce, 109},
-      {w.mniShowStatsIn, w.mniKb, 110},
-      {w.mniShowStatsIn, w.mniMb, 110},
-      {w.mniRefresh, w.mniRef025, 111},
-      {w.mniRefresh, w.mniRef400, 111},
-      {w.mniSettings, w.mniGradient, 112},
-      {w.mniSettings, w.mniShowHistory, 113},
-      {w.mniSettings, w.mniMinTray, 114},
-      {w.mniSettings, w.mniClearClip, 115},
-      {w.mniHelp, w.mniAbout, 1},
-      {w.mniHelp, w.mniCopyright, 302},
-      {w.mniHelp, w.mniCommandLine, 7},
+      {w.Form().mniFile, w.Form().mniShutdown, 101},
+      {w.Form().mniFile, w.Form().mniReboot, 102},
+      {w.Form().mniFile, w.Form().mniExit, 103},
+      {w.Form().mniEdit, w.Form().mniCopy, 104},
+      {w.Form().mniEdit, w.Form().mniClear, 105},
+      {w.Form().mniAction, w.Form().mniOptimize, 106},
+      {w.Form().mniAction, w.Form().mniOptimizeExit, 107},
+      {w.Form().mniSettings, w.Form().mniOnTop, 108},
+      {w.Form().mniSettings, w.Form().mniForce, 109},
+      {w.Form().mniShowStatsIn, w.Form().mniKb, 110},
+      {w.Form().mniShowStatsIn, w.Form().mniMb, 110},
+      {w.Form().mniRefresh, w.Form().mniRef025, 111},
+      {w.Form().mniRefresh, w.Form().mniRef400, 111},
+      {w.Form().mniSettings, w.Form().mniGradient, 112},
+      {w.Form().mniSettings, w.Form().mniShowHistory, 113},
+      {w.Form().mniSettings, w.Form().mniMinTray, 114},
+      {w.Form().mniSettings, w.Form().mniClearClip, 115},
+      {w.Form().mniHelp, w.Form().mniAbout, 1},
+      {w.Form().mniHelp, w.Form().mniCopyright, 302},
+      {w.Form().mniHelp, w.Form().mniCommandLine, 7},
       // No number of their own, none above them: the main menu's 0.
-      {w.mniHelp, w.mniContents, 0},
-      {w.mniSettings, w.mniRefresh->menuAction(), 0},
-      {w.mniSettings, w.mniShowStatsIn->menuAction(), 0},
-      {w.mniFile, nullptr, 0},
-      {w.mniRefresh, nullptr, 0},
+      {w.Form().mniHelp, w.Form().mniContents, 0},
+      {w.Form().mniSettings, w.Form().mniRefresh->menuAction(), 0},
+      {w.Form().mniSettings, w.Form().mniShowStatsIn->menuAction(), 0},
+      {w.Form().mniFile, nullptr, 0},
+      {w.Form().mniRefresh, nullptr, 0},
       // The tray menu falls back on the window's 1.
-      {w.pmTrayIcon, w.mniShutdownTray, 101},
-      {w.pmTrayIcon, w.mniRebootTray, 102},
-      {w.pmTrayIcon, w.ClearClipboard1, 105},
-      {w.pmTrayIcon, w.mniExitTray, 103},
-      {w.pmTrayIcon, w.mniOptimizeTray, 1},
-      {w.pmTrayIcon, w.mniOptimizeExitTray, 1},
-      {w.pmTrayIcon, w.mniMinimize, 1},
-      {w.pmTrayIcon, nullptr, 1},
+      {w.Form().pmTrayIcon, w.Form().mniShutdownTray, 101},
+      {w.Form().pmTrayIcon, w.Form().mniRebootTray, 102},
+      {w.Form().pmTrayIcon, w.Form().ClearClipboard1, 105},
+      {w.Form().pmTrayIcon, w.Form().mniExitTray, 103},
+      {w.Form().pmTrayIcon, w.Form().mniOptimizeTray, 1},
+      {w.Form().pmTrayIcon, w.Form().mniOptimizeExitTray, 1},
+      {w.Form().pmTrayIcon, w.Form().mniMinimize, 1},
+      {w.Form().pmTrayIcon, nullptr, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menu->objectName().toStdString() + " / " +
@@ -163,25 +165,25 @@ TEST_F(HelpMenuTest, F1InAnOpenMenuAsksForTheHighlightedItemsNumber) {
     EXPECT_FALSE(c.menu->isVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(RefreshTimer().Interval(), refresh);
-    EXPECT_FALSE(w.mniRef025->isChecked());
+    EXPECT_FALSE(w.Form().mniRef025->isChecked());
   }
   EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(HelpMenuTest, AnItemWithoutANumberTakesTheNumberOfTheItemAboveIt) {
   TfrmMainCorvane& w = Start();
-  w.mniShowStatsIn->menuAction()->setProperty("HelpContext", 110);
-  QAction* plain = w.mniShowStatsIn->addAction(QStringLiteral("plain"));
+  w.Form().mniShowStatsIn->menuAction()->setProperty("HelpContext", 110);
+  QAction* plain = w.Form().mniShowStatsIn->addAction(QStringLiteral("plain"));
   const struct {
     QMenu* menu;
     QAction* highlighted;
     int topic;
   } cases[] = {
-      {w.mniShowStatsIn, plain, 110},
-      {w.mniShowStatsIn, w.mniMb, 110},
+      {w.Form().mniShowStatsIn, plain, 110},
+      {w.Form().mniShowStatsIn, w.Form().mniMb, 110},
       // Highlighted in the menu above, with its own number now.
-      {w.mniSettings, w.mniShowStatsIn->menuAction(), 110},
-      {w.mniShowStatsIn, nullptr, 110},
+      {w.Form().mniSettings, w.Form().mniShowStatsIn->menuAction(), 110},
+      {w.Form().mniShowStatsIn, nullptr, 110},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.highlighted != nullptr ? c.highlighted->text().toStdString() : "nothing");
@@ -196,7 +198,7 @@ TEST_F(HelpMenuTest, F1OutsideMenusChoosesTheFastestRefresh) {
   ASSERT_NE(RefreshTimer().Interval(), 250);
   QTest::keyClick(&w, Qt::Key_F1);
   EXPECT_EQ(RefreshTimer().Interval(), 250);
-  EXPECT_TRUE(w.mniRef025->isChecked());
+  EXPECT_TRUE(w.Form().mniRef025->isChecked());
   EXPECT_TRUE(outside.help.requests.empty());
 }
 
@@ -209,7 +211,7 @@ TEST_F(HelpMenuTest, EveryNumberTheMenusCanAskForShowsAPageOfTheShippedHelp) {
     for (QAction* item : menu->actions())
       if (!item->isSeparator()) PressF1(*menu, item);
   }
-  for (QAction* item : w.mniHelp->actions())
+  for (QAction* item : w.Form().mniHelp->actions())
     if (!item->isSeparator()) item->trigger();
 
   std::set<std::optional<int>> asked;

@@ -86,22 +86,22 @@ class LiveStatsTest : public MainWindowTest {
 TEST_F(LiveStatsTest, KilobytesShowTheHalfMiBButTheTrayHintDropsIt) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
   Refresh();
-  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
-  EXPECT_EQ(w.lbVirt->text(), "215040 Kb of 307200 Kb ");
-  EXPECT_EQ(w.lbTotl->text(), "250368 Kb of 437248 Kb ");
+  EXPECT_EQ(w.Form().lbPhys->text(), "35328 Kb of 130048 Kb ");
+  EXPECT_EQ(w.Form().lbVirt->text(), "215040 Kb of 307200 Kb ");
+  EXPECT_EQ(w.Form().lbTotl->text(), "250368 Kb of 437248 Kb ");
   EXPECT_EQ(Application().Title, "35328 Kb Free (27%)");
   EXPECT_EQ(w.windowIconText(), "35328 Kb Free (27%)");
   EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
-  EXPECT_EQ(w.apPhys->Position(), 27);
-  EXPECT_EQ(w.apVirtual->Position(), 70);
-  EXPECT_EQ(w.apTotal->Position(), 57);
+  EXPECT_EQ(w.Form().apPhys->Position(), 27);
+  EXPECT_EQ(w.Form().apVirtual->Position(), 70);
+  EXPECT_EQ(w.Form().apTotal->Position(), 57);
 }
 
 TEST_F(LiveStatsTest, MegabytesShowWholeMiBEverywhere) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT,
                                  "[general]\nKilobytes=No\n");
   Refresh();
-  EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
+  EXPECT_EQ(w.Form().lbPhys->text(), "34 Mb of 127 Mb ");
   EXPECT_EQ(Application().Title, "34 Mb Free (27%)");
   EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ");
 }
@@ -110,9 +110,9 @@ TEST_F(LiveStatsTest, MegabytesTotalIsTheByteSumNotTheSumOfTruncatedFigures) {
   TfrmMainCorvane& w = StartWith(kHalvesAddUp, TfrmMainCorvane::Win32PlatformNT,
                                  "[general]\nKilobytes=No\n");
   Refresh();
-  EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
-  EXPECT_EQ(w.lbVirt->text(), "7 Mb of 300 Mb ");
-  EXPECT_EQ(w.lbTotl->text(), "42 Mb of 427 Mb ");
+  EXPECT_EQ(w.Form().lbPhys->text(), "34 Mb of 127 Mb ");
+  EXPECT_EQ(w.Form().lbVirt->text(), "7 Mb of 300 Mb ");
+  EXPECT_EQ(w.Form().lbTotl->text(), "42 Mb of 427 Mb ");
 }
 
 TEST_F(LiveStatsTest, NineXClassHintHasNoPageLine) {
@@ -124,26 +124,26 @@ TEST_F(LiveStatsTest, NineXClassHintHasNoPageLine) {
 TEST_F(LiveStatsTest, NoPageFileGreysItsLabelsAndShowsZeros) {
   TfrmMainCorvane& w = StartWith(kNoSwap, TfrmMainCorvane::Win32PlatformNT);
   Refresh();
-  EXPECT_FALSE(w.lbVirt->isEnabled());
-  EXPECT_FALSE(w.lbPageDesc->isEnabled());
-  EXPECT_TRUE(w.lbPhys->isEnabled());
-  EXPECT_EQ(w.lbVirt->text(), "0 Kb of 0 Kb ");
-  EXPECT_EQ(w.apVirtual->Position(), 0);
+  EXPECT_FALSE(w.Form().lbVirt->isEnabled());
+  EXPECT_FALSE(w.Form().lbPageDesc->isEnabled());
+  EXPECT_TRUE(w.Form().lbPhys->isEnabled());
+  EXPECT_EQ(w.Form().lbVirt->text(), "0 Kb of 0 Kb ");
+  EXPECT_EQ(w.Form().apVirtual->Position(), 0);
   EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 0Mb of 0Mb ");
 }
 
 TEST_F(LiveStatsTest, UnitSwitchWaitsForTheNextRefresh) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
   Refresh();
-  w.mniMb->trigger();
-  EXPECT_TRUE(w.mniMb->isChecked());
-  EXPECT_FALSE(w.mniKb->isChecked());
-  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
+  w.Form().mniMb->trigger();
+  EXPECT_TRUE(w.Form().mniMb->isChecked());
+  EXPECT_FALSE(w.Form().mniKb->isChecked());
+  EXPECT_EQ(w.Form().lbPhys->text(), "35328 Kb of 130048 Kb ");
   Refresh();
-  EXPECT_EQ(w.lbPhys->text(), "34 Mb of 127 Mb ");
-  w.mniKb->trigger();
+  EXPECT_EQ(w.Form().lbPhys->text(), "34 Mb of 127 Mb ");
+  w.Form().mniKb->trigger();
   Refresh();
-  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
+  EXPECT_EQ(w.Form().lbPhys->text(), "35328 Kb of 130048 Kb ");
 }
 
 TEST_F(LiveStatsTest, RateSwitchRestartsTheRunningTimerAtOnce) {
@@ -151,115 +151,115 @@ TEST_F(LiveStatsTest, RateSwitchRestartsTheRunningTimerAtOnce) {
   ManualTimer& timer = RefreshTimer();
   ASSERT_TRUE(timer.Enabled());
   const int starts = timer.starts;
-  w.mniRef200->trigger();
+  w.Form().mniRef200->trigger();
   EXPECT_EQ(timer.Interval(), 2000);
   EXPECT_EQ(timer.starts, starts + 1);
-  EXPECT_TRUE(w.mniRef200->isChecked());
-  EXPECT_FALSE(w.mniRef100->isChecked());
+  EXPECT_TRUE(w.Form().mniRef200->isChecked());
+  EXPECT_FALSE(w.Form().mniRef100->isChecked());
   // The checked item again: same interval, no restart.
-  w.mniRef200->trigger();
-  EXPECT_TRUE(w.mniRef200->isChecked());
+  w.Form().mniRef200->trigger();
+  EXPECT_TRUE(w.Form().mniRef200->isChecked());
   EXPECT_EQ(timer.starts, starts + 1);
 }
 
 TEST_F(LiveStatsTest, ShowingTheWindowRefreshesAtOnce) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
-  EXPECT_EQ(w.lbPhys->text(), "<undefined>");
+  EXPECT_EQ(w.Form().lbPhys->text(), "<undefined>");
   const std::size_t samples = Engine->Samples.size();
   w.show();
-  EXPECT_EQ(w.lbPhys->text(), "35328 Kb of 130048 Kb ");
+  EXPECT_EQ(w.Form().lbPhys->text(), "35328 Kb of 130048 Kb ");
   EXPECT_EQ(Engine->Samples.size(), samples);
   EXPECT_EQ(Engine->Samples.back().FreePhysPct, 27);
 }
 
 TEST_F(LiveStatsTest, BusyBalloonLeavesTheDisplayAlone) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
-  w.pbOptimize->setValue(40);
+  w.Form().pbOptimize->setValue(40);
   Balloon->Busy = true;
   const int reads = world.memory.reads;
   Refresh();
   EXPECT_EQ(world.memory.reads, reads);
-  EXPECT_EQ(w.lbPhys->text(), "<undefined>");
-  EXPECT_EQ(w.pbOptimize->value(), 40);
+  EXPECT_EQ(w.Form().lbPhys->text(), "<undefined>");
+  EXPECT_EQ(w.Form().pbOptimize->value(), 40);
   Balloon->Busy = false;
   Refresh();
-  EXPECT_EQ(w.pbOptimize->value(), 0);
+  EXPECT_EQ(w.Form().pbOptimize->value(), 0);
 }
 
 TEST_F(LiveStatsTest, GradientSwitchRecoloursTheGauges) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
-  for (TALProgressBar* gauge : {w.apPhys, w.apVirtual, w.apTotal}) {
+  for (TALProgressBar* gauge : {w.Form().apPhys, w.Form().apVirtual, w.Form().apTotal}) {
     EXPECT_EQ(gauge->BarColorStyle(), cs3Colors);
     EXPECT_EQ(gauge->BarColor1(), clRed);
     EXPECT_EQ(gauge->BarColor3(), clGreen);
     EXPECT_EQ(gauge->FontColor(), clBlack);
   }
-  w.mniGradient->trigger();
-  EXPECT_FALSE(w.mniGradient->isChecked());
-  for (TALProgressBar* gauge : {w.apPhys, w.apVirtual, w.apTotal}) {
+  w.Form().mniGradient->trigger();
+  EXPECT_FALSE(w.Form().mniGradient->isChecked());
+  for (TALProgressBar* gauge : {w.Form().apPhys, w.Form().apVirtual, w.Form().apTotal}) {
     EXPECT_EQ(gauge->BarColorStyle(), cs1Color);
     EXPECT_EQ(gauge->BarColor1(), clNavy);
     EXPECT_EQ(gauge->BarColor2(), clYellow);
     EXPECT_EQ(gauge->FontColor(), clWhite);
   }
-  w.mniGradient->trigger();
-  EXPECT_TRUE(w.mniGradient->isChecked());
-  EXPECT_EQ(w.apTotal->BarColorStyle(), cs3Colors);
+  w.Form().mniGradient->trigger();
+  EXPECT_TRUE(w.Form().mniGradient->isChecked());
+  EXPECT_EQ(w.Form().apTotal->BarColorStyle(), cs3Colors);
 }
 
 TEST_F(LiveStatsTest, LegendsGreyWhileTheirCurveIsOff) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT,
                                  "[history]\nShow_Virtual=Yes\n");
   Refresh();
-  EXPECT_EQ(w.lbLegend1->text(), "Free RAM (27%)");
-  EXPECT_EQ(w.lbLegend2->text(), "Free Swap (70%)");
+  EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM (27%)");
+  EXPECT_EQ(w.Form().lbLegend2->text(), "Free Swap (70%)");
 
-  w.cbLegend1->setChecked(false);
-  EXPECT_EQ(w.lbLegend1->text(), "Free RAM");
-  EXPECT_FALSE(w.lbLegend1->isEnabled());
+  w.Form().cbLegend1->setChecked(false);
+  EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM");
+  EXPECT_FALSE(w.Form().lbLegend1->isEnabled());
   EXPECT_FALSE(Engine->ShowPhys);
   Refresh();
-  EXPECT_EQ(w.lbLegend1->text(), "Free RAM");
-  EXPECT_EQ(w.lbLegend2->text(), "Free Swap (70%)");
+  EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM");
+  EXPECT_EQ(w.Form().lbLegend2->text(), "Free Swap (70%)");
 
-  w.cbLegend1->setChecked(true);
-  EXPECT_TRUE(w.lbLegend1->isEnabled());
-  EXPECT_EQ(w.lbLegend1->text(), "Free RAM");
+  w.Form().cbLegend1->setChecked(true);
+  EXPECT_TRUE(w.Form().lbLegend1->isEnabled());
+  EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM");
   Refresh();
-  EXPECT_EQ(w.lbLegend1->text(), "Free RAM (27%)");
+  EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM (27%)");
 
-  w.cbLegend2->setChecked(false);
-  EXPECT_EQ(w.lbLegend2->text(), "Free Swap");
-  EXPECT_FALSE(w.lbLegend2->isEnabled());
+  w.Form().cbLegend2->setChecked(false);
+  EXPECT_EQ(w.Form().lbLegend2->text(), "Free Swap");
+  EXPECT_FALSE(w.Form().lbLegend2->isEnabled());
   EXPECT_FALSE(Engine->ShowPage);
 }
 
 TEST_F(LiveStatsTest, HistoryTabFollowsTheSwitch) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
-  const int tab = w.pcCorvane->indexOf(w.tsHistory);
-  w.pcCorvane->setCurrentIndex(tab);
-  w.mniShowHistory->trigger();
-  EXPECT_FALSE(w.mniShowHistory->isChecked());
+  const int tab = w.Form().pcCorvane->indexOf(w.Form().tsHistory);
+  w.Form().pcCorvane->setCurrentIndex(tab);
+  w.Form().mniShowHistory->trigger();
+  EXPECT_FALSE(w.Form().mniShowHistory->isChecked());
   EXPECT_FALSE(Engine->HistoryOn);
-  EXPECT_FALSE(w.pcCorvane->isTabVisible(tab));
+  EXPECT_FALSE(w.Form().pcCorvane->isTabVisible(tab));
   // Samples are still taken while nothing is drawn.
   Refresh();
   EXPECT_EQ(Engine->Samples.back().FreePhysPct, 27);
-  w.mniShowHistory->trigger();
-  EXPECT_TRUE(w.mniShowHistory->isChecked());
+  w.Form().mniShowHistory->trigger();
+  EXPECT_TRUE(w.Form().mniShowHistory->isChecked());
   EXPECT_TRUE(Engine->HistoryOn);
-  EXPECT_TRUE(w.pcCorvane->isTabVisible(tab));
+  EXPECT_TRUE(w.Form().pcCorvane->isTabVisible(tab));
 }
 
 TEST_F(LiveStatsTest, ChoosingTheHistoryTabRedrawsOnBlack) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
-  TRasterCanvas& picture = w.imgHistory->Picture;
+  TRasterCanvas& picture = w.Form().imgHistory->Picture;
   EXPECT_EQ(picture.Pixel(2, 2), clBlack);
   EXPECT_EQ(picture.Pixel(0, 60), clBlack);
   Refresh();
   picture.SetPixel(5, 5, clWhite);
   picture.SetPixel(100, 30, clBlue);
-  w.pcCorvane->setCurrentWidget(w.tsHistory);
+  w.Form().pcCorvane->setCurrentWidget(w.Form().tsHistory);
   EXPECT_EQ(picture.Pixel(5, 5), clBlack);
   EXPECT_EQ(picture.Pixel(100, 30), clBlack);
   // The all-zero samples lie at y = 60; the newest (27 %) starts a line up at the right.
@@ -282,10 +282,10 @@ TEST_F(LiveStatsTest, RefreshRepaintsOnlyWhatChanged) {
   {
     PaintLog log;
     RefreshWith(kOneKiBMore);
-    EXPECT_EQ(w.lbPhys->text(), "35329 Kb of 130048 Kb ");
+    EXPECT_EQ(w.Form().lbPhys->text(), "35329 Kb of 130048 Kb ");
     EXPECT_EQ(Application().Title, "35329 Kb Free (27%)");
     EXPECT_EQ(w.Tray().TrayIcon().Hint(), hint);
-    EXPECT_EQ(log.region, QRegion(InWindow(w.lbPhys)) + InWindow(w.lbTotl));
+    EXPECT_EQ(log.region, QRegion(InWindow(w.Form().lbPhys)) + InWindow(w.Form().lbTotl));
   }
   {
     PaintLog log;
@@ -295,25 +295,26 @@ TEST_F(LiveStatsTest, RefreshRepaintsOnlyWhatChanged) {
   {
     PaintLog log;
     RefreshWith(kMoreFree);
-    EXPECT_EQ(w.apPhys->Position(), 61);
+    EXPECT_EQ(w.Form().apPhys->Position(), 61);
     EXPECT_EQ(log.painted.count("apVirtual"), 0u);
     EXPECT_EQ(log.painted.count("lbVirt"), 0u);
-    const QRegion gauges = log.region & (QRegion(InWindow(w.apPhys)) + InWindow(w.apTotal));
+    const QRegion gauges =
+        log.region & (QRegion(InWindow(w.Form().apPhys)) + InWindow(w.Form().apTotal));
     EXPECT_FALSE(gauges.isEmpty());
-    EXPECT_EQ(log.region - gauges, QRegion(InWindow(w.lbPhys)) + InWindow(w.lbTotl));
+    EXPECT_EQ(log.region - gauges, QRegion(InWindow(w.Form().lbPhys)) + InWindow(w.Form().lbTotl));
     // The physical gauge moved from 27 to 61: neither end of it changed.
-    const QRegion phys = log.region & InWindow(w.apPhys);
-    EXPECT_FALSE(phys.contains(InWindow(w.apPhys).topLeft())) << phys.boundingRect().x();
-    EXPECT_FALSE(phys.contains(InWindow(w.apPhys).bottomRight()));
+    const QRegion phys = log.region & InWindow(w.Form().apPhys);
+    EXPECT_FALSE(phys.contains(InWindow(w.Form().apPhys).topLeft())) << phys.boundingRect().x();
+    EXPECT_FALSE(phys.contains(InWindow(w.Form().apPhys).bottomRight()));
   }
 }
 
 TEST_F(LiveStatsTest, FlatHistoryIsNotRepaintedANewPointIs) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
   ShowAndSettle(w);
-  w.pcCorvane->setCurrentWidget(w.tsHistory);
+  w.Form().pcCorvane->setCurrentWidget(w.Form().tsHistory);
   // Refreshes at one figure until the first sample's step has left the graph.
-  for (int i = 0; i < w.imgHistory->width(); ++i) Refresh();
+  for (int i = 0; i < w.Form().imgHistory->width(); ++i) Refresh();
   Settle();
   {
     PaintLog log;
@@ -323,13 +324,14 @@ TEST_F(LiveStatsTest, FlatHistoryIsNotRepaintedANewPointIs) {
   {
     PaintLog log;
     RefreshWith(kMoreFree);
-    EXPECT_EQ(w.lbLegend1->text(), "Free RAM (61%)");
+    EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM (61%)");
     // The new point at the right end and the legend's text; nothing else.
-    const QRegion graph = log.region & InWindow(w.imgHistory);
-    const QRect newest = InWindow(w.imgHistory).adjusted(w.imgHistory->width() - 2, 0, 0, 0);
+    const QRegion graph = log.region & InWindow(w.Form().imgHistory);
+    const QRect newest =
+        InWindow(w.Form().imgHistory).adjusted(w.Form().imgHistory->width() - 2, 0, 0, 0);
     EXPECT_FALSE(graph.isEmpty());
     EXPECT_TRUE(QRegion(newest).contains(graph.boundingRect())) << graph.boundingRect().x();
-    EXPECT_EQ(log.region - graph, QRegion(InWindow(w.lbLegend1)));
+    EXPECT_EQ(log.region - graph, QRegion(InWindow(w.Form().lbLegend1)));
   }
 }
 
@@ -343,21 +345,21 @@ TEST_F(LiveStatsTest, GaugesAndGraphAtTheScreensDensity) {
 
   // 27 % of the 255 inner columns is 69: the bar ends at column 69, the background
   // starts at column 70, in whole device pixels and unblended.
-  const QImage gauge = w.apPhys->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage gauge = w.Form().apPhys->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(gauge.size(), QSize(257, 13) * ratio);
-  const TColor barEnd = w.apPhys->GradientColor(clRed, clYellow, 70, 128);
-  const TColor face = w.apPhys->ColorToRGB(clBtnFace);
+  const TColor barEnd = w.Form().apPhys->GradientColor(clRed, clYellow, 70, 128);
+  const TColor face = w.Form().apPhys->ColorToRGB(clBtnFace);
   for (int y = ratio; y < 12 * ratio; ++y) {
     EXPECT_EQ(FromQColor(gauge.pixelColor(70 * ratio - 1, y)), barEnd) << y;
     EXPECT_EQ(FromQColor(gauge.pixelColor(70 * ratio, y)), face) << y;
   }
 
-  w.pcCorvane->setCurrentWidget(w.tsHistory);
+  w.Form().pcCorvane->setCurrentWidget(w.Form().tsHistory);
   for (int i = 0; i < 3; ++i) Refresh();
   Settle();
-  const QImage graph = w.imgHistory->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage graph = w.Form().imgHistory->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(graph.size(), QSize(250, 70) * ratio);
-  const TRasterCanvas& picture = w.imgHistory->Picture;
+  const TRasterCanvas& picture = w.Form().imgHistory->Picture;
   for (int y = 0; y < graph.height(); ++y)
     for (int x = 0; x < graph.width(); ++x)
       ASSERT_EQ(FromQColor(graph.pixelColor(x, y)), picture.Pixel(x, y)) << x << "," << y;

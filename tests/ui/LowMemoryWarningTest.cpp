@@ -147,9 +147,9 @@ TEST_F(WarningTest, TheNoticesOptimizeRunsTheTraysOptimize) {
 
   outside.notifier.PickAction();
   EXPECT_TRUE(Balloon->Busy);
-  EXPECT_FALSE(w.mniOptimizeTray->isEnabled());
+  EXPECT_FALSE(w.Form().mniOptimizeTray->isEnabled());
   EXPECT_FALSE(w.tmrRefresh->Enabled());
-  EXPECT_EQ(w.sbAppHintsPanel0->text(), "Optimizing: Pass 1 of 3...");
+  EXPECT_EQ(w.Form().sbAppHintsPanel0->text(), "Optimizing: Pass 1 of 3...");
   // Picked again while it runs: nothing more starts.
   const std::uint64_t target = Balloon->Target;
   outside.notifier.PickAction();
@@ -163,7 +163,7 @@ TEST_F(WarningTest, TheNoticesOptimizeRunsTheTraysOptimize) {
 // and the monitor's warnings while it runs are its own doing.
 TEST_F(WarningTest, AnOptimizationsOwnPressureIsNoWarning) {
   Start();
-  window->mniOptimizeClick(window->mniOptimize);
+  window->mniOptimizeClick(window->Form().mniOptimize);
   outside.monitor.Warn(255);
   world.memory.pressure = 60.0;
   FinishOptimization();
@@ -188,13 +188,13 @@ TEST_F(WarningTest, WithoutANotificationServiceTheTrayMessageStandsIn) {
   EXPECT_TRUE(WarningIcon());
   emit w.Tray().TrayIcon().Tray().messageClicked();
   EXPECT_TRUE(Balloon->Busy);
-  EXPECT_FALSE(w.mniOptimizeTray->isEnabled());
+  EXPECT_FALSE(w.Form().mniOptimizeTray->isEnabled());
 }
 
 TEST_F(WarningTest, SwitchedOffNothingIsCheckedOrRead) {
   WriteFileBytes(IniPath(), "[warning]\nEnabled=No\n");
   TfrmMainCorvane& w = Start();
-  EXPECT_FALSE(w.mniLowMemWarning->isChecked());
+  EXPECT_FALSE(w.Form().mniLowMemWarning->isChecked());
   SetFree(128, 1);
   world.memory.pressure = 99.0;
   Refresh();
@@ -202,14 +202,14 @@ TEST_F(WarningTest, SwitchedOffNothingIsCheckedOrRead) {
   EXPECT_EQ(world.memory.pressureReads, 0);
   EXPECT_TRUE(PlainIcon());
 
-  w.mniLowMemWarning->trigger();
-  EXPECT_TRUE(w.mniLowMemWarning->isChecked());
+  w.Form().mniLowMemWarning->trigger();
+  EXPECT_TRUE(w.Form().mniLowMemWarning->isChecked());
   Refresh();
   EXPECT_EQ(outside.notifier.notices.size(), 1u);
   EXPECT_TRUE(WarningIcon());
   // Off while raised: the sign goes at once.
-  w.mniLowMemWarning->trigger();
-  EXPECT_FALSE(w.mniLowMemWarning->isChecked());
+  w.Form().mniLowMemWarning->trigger();
+  EXPECT_FALSE(w.Form().mniLowMemWarning->isChecked());
   EXPECT_TRUE(PlainIcon());
 }
 
@@ -238,7 +238,7 @@ TEST_P(WarningSettingsTest, FileToWindowToFile) {
   const WarningSettingsCase& c = GetParam();
   WriteFileBytes(IniPath(), kOtherSections + c.file);
   TfrmMainCorvane& w = Start();
-  EXPECT_EQ(w.mniLowMemWarning->isChecked(), c.enabled);
+  EXPECT_EQ(w.Form().mniLowMemWarning->isChecked(), c.enabled);
   EXPECT_EQ(w.LowMemoryWarning().Limits().FreeBelow, c.freeBelow);
   EXPECT_EQ(w.LowMemoryWarning().Limits().PressureAbove, c.pressureAbove);
   w.move(33, 44);
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, WarningSwitchedOffIsAppendedToAFileWithoutIt) {
   const std::string file =
       "; mine\r\n[general]\r\nRefresh=2000\r\nColour=red\r\n\r\n[extra]\r\nA=1\r\n";
   WriteFileBytes(IniPath(), file);
-  Start().mniLowMemWarning->trigger();
+  Start().Form().mniLowMemWarning->trigger();
   window->move(7, 8);
   End();
   EXPECT_EQ(ReadFileBytes(IniPath()),

@@ -36,20 +36,20 @@ class OptimizeTest : public MainWindowTest {
     ASSERT_FALSE(Balloon->Busy);
   }
   std::uint64_t TargetMb() const { return Balloon->Target / MiB; }
-  QString Status() const { return window->sbAppHintsPanel0->text(); }
+  QString Status() const { return window->Form().sbAppHintsPanel0->text(); }
   bool Idle() const {
-    return window->bitOptimize->isEnabled() && window->mniOptimize->isEnabled() &&
-           window->mniOptimizeExit->isEnabled() && window->mniOptimizeTray->isEnabled() &&
-           window->mniOptimizeExitTray->isEnabled() && !window->btCancel->isEnabled() &&
+    return window->Form().bitOptimize->isEnabled() && window->Form().mniOptimize->isEnabled() &&
+           window->Form().mniOptimizeExit->isEnabled() && window->Form().mniOptimizeTray->isEnabled() &&
+           window->Form().mniOptimizeExitTray->isEnabled() && !window->Form().btCancel->isEnabled() &&
            window->tmrRefresh->Enabled() && !window->Optimization()->OptimTimer().Enabled() &&
-           window->bitOptimize->text() == "Optimize" && QApplication::overrideCursor() == nullptr;
+           window->Form().bitOptimize->text() == "Optimize" && QApplication::overrideCursor() == nullptr;
   }
   bool Running() const {
-    return !window->bitOptimize->isEnabled() && !window->mniOptimize->isEnabled() &&
-           !window->mniOptimizeExit->isEnabled() && !window->mniOptimizeTray->isEnabled() &&
-           !window->mniOptimizeExitTray->isEnabled() && window->btCancel->isEnabled() &&
+    return !window->Form().bitOptimize->isEnabled() && !window->Form().mniOptimize->isEnabled() &&
+           !window->Form().mniOptimizeExit->isEnabled() && !window->Form().mniOptimizeTray->isEnabled() &&
+           !window->Form().mniOptimizeExitTray->isEnabled() && window->Form().btCancel->isEnabled() &&
            !window->tmrRefresh->Enabled() && window->Optimization()->OptimTimer().Enabled() &&
-           window->bitOptimize->text() == "Optimizing..." &&
+           window->Form().bitOptimize->text() == "Optimizing..." &&
            QApplication::overrideCursor() != nullptr &&
            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
   }
@@ -65,7 +65,7 @@ TEST_F(OptimizeTest, ForcedPassesRaiseTheTargetWhileMemoryStaysShort) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.totalMb);
     TfrmMainCorvane& w = StartOn(c.totalMb, 30, "[optimization]\nForce=Yes\nTo_Free=90\n");
-    w.bitOptimize->click();
+    w.Form().bitOptimize->click();
     EXPECT_TRUE(Running());
     EXPECT_EQ(Status(), "Optimizing: Pass 1 of 3...");
     for (std::size_t pass = 0; pass < c.targets.size(); ++pass) {
@@ -86,7 +86,7 @@ TEST_F(OptimizeTest, ForcedPassesRaiseTheTargetWhileMemoryStaysShort) {
 
 TEST_F(OptimizeTest, MaximumIsOnePassTowardTwiceTheMemory) {
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nMaximum=Yes\nForce=No\n");
-  w.mniOptimize->trigger();
+  w.Form().mniOptimize->trigger();
   EXPECT_EQ(Status(), "Optimizing: Pass 1 of 1...");
   EXPECT_EQ(Balloon->Target, 2 * 127 * MiB);
   RunPass();
@@ -97,7 +97,7 @@ TEST_F(OptimizeTest, MaximumIsOnePassTowardTwiceTheMemory) {
 
 TEST_F(OptimizeTest, ReachingTheTargetEndsAForcedOptimizationAfterOnePass) {
   TfrmMainCorvane& w = StartOn(127, 30);
-  w.bitOptimize->click();
+  w.Form().bitOptimize->click();
   EXPECT_EQ(Status(), "Optimizing: Pass 1 of 3...");
   RunPass();
   SetFree(127, 114);
@@ -108,7 +108,7 @@ TEST_F(OptimizeTest, ReachingTheTargetEndsAForcedOptimizationAfterOnePass) {
 
 TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {
   const std::pair<const char*, std::function<void(TfrmMainCorvane&)>> stops[] = {
-      {"Cancel", [](TfrmMainCorvane& w) { w.btCancel->click(); }},
+      {"Cancel", [](TfrmMainCorvane& w) { w.Form().btCancel->click(); }},
       {"Esc",
        [](TfrmMainCorvane& w) {
          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
@@ -118,7 +118,7 @@ TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {
   for (const auto& [name, stop] : stops) {
     SCOPED_TRACE(name);
     TfrmMainCorvane& w = StartOn(127, 30);
-    w.bitOptimize->click();
+    w.Form().bitOptimize->click();
     ASSERT_TRUE(world.TickTimer().Fire());
     ASSERT_TRUE(Balloon->Busy);
     stop(w);
@@ -147,7 +147,7 @@ TEST_F(OptimizeTest, CompletionTellsTheWholeSeconds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
-    w.bitOptimize->click();
+    w.Form().bitOptimize->click();
     RunPass();
     outside.clock.nowMs += c.ms;
     ASSERT_TRUE(Monitor().Fire());
@@ -185,7 +185,7 @@ TEST_F(OptimizeTest, APassRefusedAtItsFirstStepIsNotReportedAsDone) {
     world.memory.readings = {{127 * MiB, 30 * MiB, c.swapMb * MiB, c.swapMb / 2 * MiB}};
     WriteFileBytes(IniPath(), c.settings);
     TfrmMainCorvane& w = Start();
-    w.bitOptimize->click();
+    w.Form().bitOptimize->click();
     for (int pass = 0; pass < 3 && !Idle(); ++pass) {
       RunPass();
       ASSERT_TRUE(Monitor().Fire());
@@ -198,12 +198,12 @@ TEST_F(OptimizeTest, APassRefusedAtItsFirstStepIsNotReportedAsDone) {
   world.bufferFailAt = UINT64_MAX;
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
   world.buffer->failAt = 1;
-  w.bitOptimize->click();
+  w.Form().bitOptimize->click();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_EQ(Status(), tooLow);
   world.buffer->failAt = UINT64_MAX;
-  w.bitOptimize->click();
+  w.Form().bitOptimize->click();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
@@ -211,7 +211,7 @@ TEST_F(OptimizeTest, APassRefusedAtItsFirstStepIsNotReportedAsDone) {
 
 TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\nTo_Free=42\n");
-  w.mniOptimizeExit->trigger();
+  w.Form().mniOptimizeExit->trigger();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
@@ -226,10 +226,10 @@ TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
 // stops, and the end (with the settings) follows once it is over.
 TEST_F(OptimizeTest, ExitDuringAPassStopsItAndEndsAfterwards) {
   TfrmMainCorvane& w = StartOn(127, 30);
-  w.bitOptimize->click();
+  w.Form().bitOptimize->click();
   bool chosen = false;
   world.pump.hook = [&] {
-    if (!std::exchange(chosen, true)) w.mniExit->trigger();
+    if (!std::exchange(chosen, true)) w.Form().mniExit->trigger();
   };
   RunPass();
   EXPECT_TRUE(Balloon->Aborted);
@@ -244,9 +244,9 @@ TEST_F(OptimizeTest, ExitDuringAPassStopsItAndEndsAfterwards) {
 TEST_F(OptimizeTest, TrayOptimizeWhileMinimizedRestoresAndMinimizesAgain) {
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
   w.show();
-  w.mniMinimize->trigger();
+  w.Form().mniMinimize->trigger();
   ASSERT_TRUE(w.Tray().IsMinimized());
-  w.mniOptimizeTray->trigger();
+  w.Form().mniOptimizeTray->trigger();
   EXPECT_FALSE(w.Tray().IsMinimized());
   EXPECT_FALSE(w.isMinimized());
   RunPass();
@@ -256,9 +256,9 @@ TEST_F(OptimizeTest, TrayOptimizeWhileMinimizedRestoresAndMinimizesAgain) {
   EXPECT_FALSE(w.Optimization()->MinimizeAfter());
 
   // Shown: nothing is minimized afterwards.
-  w.mniRestore->trigger();
+  w.Form().mniRestore->trigger();
   ASSERT_FALSE(w.Tray().IsMinimized());
-  w.mniOptimizeTray->trigger();
+  w.Form().mniOptimizeTray->trigger();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_FALSE(w.Tray().IsMinimized());
@@ -271,19 +271,19 @@ TEST_F(OptimizeTest, TrayOptimizeAndExitWhileMinimizedRestoresTheWindowForThePas
     SCOPED_TRACE(inTray ? "in the tray" : "on the taskbar");
     TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
     w.show();
-    w.mniMinimize->trigger();
+    w.Form().mniMinimize->trigger();
     if (inTray) {
       // Withdrawn as the tray icon does it, then reported no longer minimized.
       w.hide();
       w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
     }
     ASSERT_TRUE(w.Tray().IsMinimized());
-    w.mniOptimizeExitTray->trigger();
+    w.Form().mniOptimizeExitTray->trigger();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isMinimized());
     EXPECT_FALSE(w.Tray().IsMinimized());
-    EXPECT_TRUE(w.mniMinimize->isEnabled());
-    EXPECT_FALSE(w.mniRestore->isEnabled());
+    EXPECT_TRUE(w.Form().mniMinimize->isEnabled());
+    EXPECT_FALSE(w.Form().mniRestore->isEnabled());
     EXPECT_TRUE(Running());
     EXPECT_TRUE(w.Optimization()->ExitAfter());
     EXPECT_FALSE(w.Optimization()->MinimizeAfter());
@@ -300,7 +300,7 @@ TEST_F(OptimizeTest, ClipboardIsEmptiedFirstOrNothingStarts) {
   TfrmMainCorvane& w = StartOn(127, 30, "[general]\nClearClip=Yes\n");
   outside.clipboard.text = "secret";
   outside.clipboard.failing = true;
-  w.mniOptimizeExit->trigger();
+  w.Form().mniOptimizeExit->trigger();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second, "Cannot open clipboard.");
   EXPECT_TRUE(Idle());
@@ -310,7 +310,7 @@ TEST_F(OptimizeTest, ClipboardIsEmptiedFirstOrNothingStarts) {
   EXPECT_EQ(outside.clipboard.text, "secret");
 
   outside.clipboard.failing = false;
-  w.bitOptimize->click();
+  w.Form().bitOptimize->click();
   EXPECT_EQ(outside.clipboard.text, "");
   EXPECT_TRUE(Balloon->Busy);
 }
@@ -336,25 +336,25 @@ TEST_F(OptimizeTest, MaximumAndForceInterlock) {
     SCOPED_TRACE(c.name);
     TfrmMainCorvane& w = StartOn(127, 30);
     for (Click click : c.clicks) {
-      if (click == Maximum) w.cbMaximum->click();
-      if (click == Force) w.cbForce->click();
-      if (click == ForceMenu) w.mniForce->trigger();
+      if (click == Maximum) w.Form().cbMaximum->click();
+      if (click == Force) w.Form().cbForce->click();
+      if (click == ForceMenu) w.Form().mniForce->trigger();
     }
-    EXPECT_EQ(w.cbMaximum->isChecked(), c.maximum);
-    EXPECT_EQ(w.cbForce->isChecked(), c.force);
-    EXPECT_EQ(w.mniForce->isChecked(), c.force);
-    EXPECT_EQ(w.lbToFree->isEnabled(), c.toFreeLabel);
-    EXPECT_EQ(w.lbForce->isEnabled(), c.forceLabel);
-    EXPECT_EQ(w.lbMaximum->isEnabled(), c.maximumLabel);
-    EXPECT_TRUE(w.tbToFree->isEnabled());
+    EXPECT_EQ(w.Form().cbMaximum->isChecked(), c.maximum);
+    EXPECT_EQ(w.Form().cbForce->isChecked(), c.force);
+    EXPECT_EQ(w.Form().mniForce->isChecked(), c.force);
+    EXPECT_EQ(w.Form().lbToFree->isEnabled(), c.toFreeLabel);
+    EXPECT_EQ(w.Form().lbForce->isEnabled(), c.forceLabel);
+    EXPECT_EQ(w.Form().lbMaximum->isEnabled(), c.maximumLabel);
+    EXPECT_TRUE(w.Form().tbToFree->isEnabled());
     End();
   }
 }
 
 TEST_F(OptimizeTest, SliderShowsItsPercentAndFraction) {
   TfrmMainCorvane& w = StartOn(127, 30);
-  w.tbToFree->setValue(1);
-  EXPECT_EQ(w.lbToFree->text(), "1%");
+  w.Form().tbToFree->setValue(1);
+  EXPECT_EQ(w.Form().lbToFree->text(), "1%");
   EXPECT_DOUBLE_EQ(w.ToFreeFraction, 0.01);
 }
 
@@ -368,7 +368,7 @@ TEST_F(OptimizeTest, OptimizationMessagesOutlastTheFirstHintChange) {
   };
   hover("Start optimization");
   EXPECT_EQ(Status(), "Start optimization");
-  w.bitOptimize->click();
+  w.Form().bitOptimize->click();
   hover("Exit Corvane");
   EXPECT_EQ(Status(), "Optimizing: Pass 1 of 1...");
   EXPECT_TRUE(HideTimer().Enabled());

@@ -13,8 +13,8 @@ const QString kRefusedPolicy =
 
 // Whether each of the four shutdown and reboot items is offered.
 std::vector<bool> PowerItems(const TfrmMainCorvane& w) {
-  return {w.mniShutdown->isEnabled(), w.mniReboot->isEnabled(), w.mniShutdownTray->isEnabled(),
-          w.mniRebootTray->isEnabled()};
+  return {w.Form().mniShutdown->isEnabled(), w.Form().mniReboot->isEnabled(),
+          w.Form().mniShutdownTray->isEnabled(), w.Form().mniRebootTray->isEnabled()};
 }
 const std::vector<bool> kOffered(4, true), kWithdrawn(4, false);
 
@@ -24,21 +24,21 @@ const std::vector<bool> kOffered(4, true), kWithdrawn(4, false);
 TEST_F(MainWindowTest, PowerCommandsAskFirstAndKeepTheWindowOnTopAfterwards) {
   const struct {
     const char* name;
-    QAction* TfrmMainCorvane::*item;
+    QAction* Ui::TfrmMainCorvane::*item;
     int answer;
     bool refuse;
     std::vector<std::string> calls;
     std::vector<QString> dialogs;
   } cases[] = {
-      {"shutdown OK", &TfrmMainCorvane::mniShutdown, TfrmConfirm::mrOk, false,
+      {"shutdown OK", &Ui::TfrmMainCorvane::mniShutdown, TfrmConfirm::mrOk, false,
        {"privilege on", "poweroff", "privilege off"}, {"TfrmConfirm"}},
-      {"tray shutdown OK", &TfrmMainCorvane::mniShutdownTray, TfrmConfirm::mrOk, false,
+      {"tray shutdown OK", &Ui::TfrmMainCorvane::mniShutdownTray, TfrmConfirm::mrOk, false,
        {"privilege on", "poweroff", "privilege off"}, {"TfrmConfirm"}},
-      {"reboot OK", &TfrmMainCorvane::mniReboot, TfrmConfirm::mrOk, false,
+      {"reboot OK", &Ui::TfrmMainCorvane::mniReboot, TfrmConfirm::mrOk, false,
        {"privilege on", "reboot", "privilege off"}, {"TfrmConfirm"}},
-      {"tray reboot Cancel", &TfrmMainCorvane::mniRebootTray, TfrmConfirm::mrCancel, false, {},
+      {"tray reboot Cancel", &Ui::TfrmMainCorvane::mniRebootTray, TfrmConfirm::mrCancel, false, {},
        {"TfrmConfirm"}},
-      {"shutdown refused", &TfrmMainCorvane::mniShutdown, TfrmConfirm::mrOk, true,
+      {"shutdown refused", &Ui::TfrmMainCorvane::mniShutdown, TfrmConfirm::mrOk, true,
        {"privilege on", "poweroff", "privilege off"}, {"TfrmConfirm", "QMessageBox"}},
   };
   for (const auto& c : cases) {
@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, PowerCommandsAskFirstAndKeepTheWindowOnTopAfterwards) {
       onTopWhileOpen.push_back(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
       return c.answer;
     };
-    (w.*c.item)->trigger();
+    (w.Form().*c.item)->trigger();
     EXPECT_EQ(outside.power.calls, c.calls);
     ASSERT_EQ(outside.modal.shown.size(), c.dialogs.size());
     for (std::size_t i = 0; i < c.dialogs.size(); ++i)
@@ -93,15 +93,15 @@ TEST_F(MainWindowTest, PowerRequestWaitsWithoutHoldingTheWindow) {
     TfrmMainCorvane& w = Start();
     w.show();
 
-    w.mniShutdown->trigger();
+    w.Form().mniShutdown->trigger();
     EXPECT_EQ(outside.power.calls, (std::vector<std::string>{"privilege on", "poweroff"}));
     EXPECT_EQ(PowerItems(w), kWithdrawn);
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(RefreshTimer().Fire());
-    w.mniRebootTray->trigger();
+    w.Form().mniRebootTray->trigger();
     EXPECT_EQ(outside.modal.shown.size(), 1u);
     EXPECT_EQ(outside.power.calls.size(), 2u);
-    if (c.offTopMeanwhile) w.mniOnTop->trigger();
+    if (c.offTopMeanwhile) w.Form().mniOnTop->trigger();
     if (c.endMeanwhile) End();
 
     ASSERT_TRUE(outside.power.Answer(PowerRefusal::NotAllowed));
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, PowerRequestWaitsWithoutHoldingTheWindow) {
     EXPECT_TRUE(outside.modal.shown[1].labels.contains(kRefusedPolicy));
     EXPECT_EQ(PowerItems(w), kOffered);
     EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), !c.offTopMeanwhile);
-    EXPECT_EQ(w.mniOnTop->isChecked(), !c.offTopMeanwhile);
+    EXPECT_EQ(w.Form().mniOnTop->isChecked(), !c.offTopMeanwhile);
     EXPECT_TRUE(boxes.empty());
     End();
   }

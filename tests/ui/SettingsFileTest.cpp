@@ -69,27 +69,28 @@ const SettingsCase kCases[] = {
     {"NoFile", nullptr,
      [](TfrmMainCorvane& w) {
        EXPECT_EQ(w.pos(), Centred(w));
-       EXPECT_TRUE(w.mniKb->isChecked());
-       EXPECT_FALSE(w.mniMb->isChecked());
-       EXPECT_TRUE(w.mniOnTop->isChecked());
+       EXPECT_TRUE(w.Form().mniKb->isChecked());
+       EXPECT_FALSE(w.Form().mniMb->isChecked());
+       EXPECT_TRUE(w.Form().mniOnTop->isChecked());
        EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
        EXPECT_EQ(w.tmrRefresh->Interval(), 1000);
-       EXPECT_TRUE(w.mniRef100->isChecked());
-       EXPECT_FALSE(w.mniRef050->isChecked());
-       EXPECT_TRUE(w.mniGradient->isChecked());
-       EXPECT_FALSE(w.mniMinTray->isChecked());
-       EXPECT_FALSE(w.mniClearClip->isChecked());
+       EXPECT_TRUE(w.Form().mniRef100->isChecked());
+       EXPECT_FALSE(w.Form().mniRef050->isChecked());
+       EXPECT_TRUE(w.Form().mniGradient->isChecked());
+       EXPECT_FALSE(w.Form().mniMinTray->isChecked());
+       EXPECT_FALSE(w.Form().mniClearClip->isChecked());
        EXPECT_FALSE(w.ClearClipFirst);
-       EXPECT_FALSE(w.cbMaximum->isChecked());
-       EXPECT_EQ(w.tbToFree->value(), 90);
-       EXPECT_EQ(w.lbToFree->text(), "90%");
+       EXPECT_FALSE(w.Form().cbMaximum->isChecked());
+       EXPECT_EQ(w.Form().tbToFree->value(), 90);
+       EXPECT_EQ(w.Form().lbToFree->text(), "90%");
        EXPECT_DOUBLE_EQ(w.ToFreeFraction, 0.9);
-       EXPECT_TRUE(w.cbForce->isChecked());
-       EXPECT_TRUE(w.mniForce->isChecked());
-       EXPECT_TRUE(w.cbLegend1->isChecked());
-       EXPECT_FALSE(w.cbLegend2->isChecked());
-       EXPECT_TRUE(w.mniShowHistory->isChecked());
-       EXPECT_TRUE(w.pcCorvane->isTabVisible(w.pcCorvane->indexOf(w.tsHistory)));
+       EXPECT_TRUE(w.Form().cbForce->isChecked());
+       EXPECT_TRUE(w.Form().mniForce->isChecked());
+       EXPECT_TRUE(w.Form().cbLegend1->isChecked());
+       EXPECT_FALSE(w.Form().cbLegend2->isChecked());
+       EXPECT_TRUE(w.Form().mniShowHistory->isChecked());
+       EXPECT_TRUE(
+           w.Form().pcCorvane->isTabVisible(w.Form().pcCorvane->indexOf(w.Form().tsHistory)));
        EXPECT_TRUE(w.tmrRefresh->Enabled());
        ASSERT_NE(w.Optimization(), nullptr);
        EXPECT_FALSE(w.Optimization()->OptimTimer().Enabled());
@@ -105,63 +106,63 @@ const SettingsCase kCases[] = {
      [](TfrmMainCorvane& w) {
        EXPECT_EQ(w.pos(), Centred(w));
        EXPECT_EQ(w.tmrRefresh->Interval(), 250);
-       EXPECT_TRUE(w.mniRef025->isChecked());
-       EXPECT_EQ(w.tbToFree->value(), 90);
+       EXPECT_TRUE(w.Form().mniRef025->isChecked());
+       EXPECT_EQ(w.Form().tbToFree->value(), 90);
      },
      {{"general", "Refresh", "250"}, {"optimization", "To_Free", "90"}}},
     {"RefreshWithoutMenuItemGives500", "[position]\nTop=10\nLeft=20\n[general]\nRefresh=3000\n",
      [](TfrmMainCorvane& w) {
        EXPECT_EQ(w.pos(), QPoint(20, 10));
        EXPECT_EQ(w.tmrRefresh->Interval(), 500);
-       EXPECT_TRUE(w.mniRef050->isChecked());
-       EXPECT_FALSE(w.mniRef100->isChecked());
+       EXPECT_TRUE(w.Form().mniRef050->isChecked());
+       EXPECT_FALSE(w.Form().mniRef100->isChecked());
      },
      {{"general", "Refresh", "500"}, {"position", "Top", "10"}, {"position", "Left", "20"}}},
     {"RefreshInHex", "[general]\nRefresh=$FA0\n",
-     [](TfrmMainCorvane& w) { EXPECT_TRUE(w.mniRef400->isChecked()); },
+     [](TfrmMainCorvane& w) { EXPECT_TRUE(w.Form().mniRef400->isChecked()); },
      {{"general", "Refresh", "4000"}}},
     {"ToFreeZero", "[optimization]\nTo_Free=0\n",
-     [](TfrmMainCorvane& w) { EXPECT_EQ(w.tbToFree->value(), 90); },
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.Form().tbToFree->value(), 90); },
      {{"optimization", "To_Free", "90"}}},
     {"ToFree101", "[optimization]\nTo_Free=101\n",
-     [](TfrmMainCorvane& w) { EXPECT_EQ(w.tbToFree->value(), 90); },
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.Form().tbToFree->value(), 90); },
      {{"optimization", "To_Free", "90"}}},
     {"ToFreeOne", "[optimization]\nTo_Free=1\n",
      [](TfrmMainCorvane& w) {
-       EXPECT_EQ(w.tbToFree->value(), 1);
-       EXPECT_EQ(w.lbToFree->text(), "1%");
+       EXPECT_EQ(w.Form().tbToFree->value(), 1);
+       EXPECT_EQ(w.Form().lbToFree->text(), "1%");
        EXPECT_DOUBLE_EQ(w.ToFreeFraction, 0.01);
      },
      {{"optimization", "To_Free", "1"}}},
     {"ToFreeHundred", "[optimization]\nTo_Free=100\n",
-     [](TfrmMainCorvane& w) { EXPECT_EQ(w.tbToFree->value(), 100); },
+     [](TfrmMainCorvane& w) { EXPECT_EQ(w.Form().tbToFree->value(), 100); },
      {{"optimization", "To_Free", "100"}}},
     {"FlagsAreCaseSensitive", "[general]\nKilobytes=yes\nOn_Top=YES\nGradient=No\n",
      [](TfrmMainCorvane& w) {
-       EXPECT_TRUE(w.mniMb->isChecked());
-       EXPECT_FALSE(w.mniKb->isChecked());
-       EXPECT_FALSE(w.mniOnTop->isChecked());
+       EXPECT_TRUE(w.Form().mniMb->isChecked());
+       EXPECT_FALSE(w.Form().mniKb->isChecked());
+       EXPECT_FALSE(w.Form().mniOnTop->isChecked());
        EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-       EXPECT_FALSE(w.mniGradient->isChecked());
+       EXPECT_FALSE(w.Form().mniGradient->isChecked());
      },
      {{"general", "Kilobytes", "No"}, {"general", "On_Top", "No"}, {"general", "Gradient", "No"}}},
     {"MaximumAndForceBothSetLeavesForce", "[optimization]\nMaximum=Yes\nForce=Yes\n",
      [](TfrmMainCorvane& w) {
-       EXPECT_TRUE(w.cbForce->isChecked());
-       EXPECT_TRUE(w.mniForce->isChecked());
-       EXPECT_FALSE(w.cbMaximum->isChecked());
-       EXPECT_TRUE(w.lbToFree->isEnabled());
-       EXPECT_TRUE(w.lbForce->isEnabled());
+       EXPECT_TRUE(w.Form().cbForce->isChecked());
+       EXPECT_TRUE(w.Form().mniForce->isChecked());
+       EXPECT_FALSE(w.Form().cbMaximum->isChecked());
+       EXPECT_TRUE(w.Form().lbToFree->isEnabled());
+       EXPECT_TRUE(w.Form().lbForce->isEnabled());
      },
      {{"optimization", "Maximum", "No"}, {"optimization", "Force", "Yes"}}},
     {"MaximumAlone", "[optimization]\nMaximum=Yes\nForce=No\n",
      [](TfrmMainCorvane& w) {
-       EXPECT_TRUE(w.cbMaximum->isChecked());
-       EXPECT_FALSE(w.cbForce->isChecked());
-       EXPECT_FALSE(w.mniForce->isChecked());
-       EXPECT_FALSE(w.lbToFree->isEnabled());
-       EXPECT_FALSE(w.lbForce->isEnabled());
-       EXPECT_TRUE(w.lbMaximum->isEnabled());
+       EXPECT_TRUE(w.Form().cbMaximum->isChecked());
+       EXPECT_FALSE(w.Form().cbForce->isChecked());
+       EXPECT_FALSE(w.Form().mniForce->isChecked());
+       EXPECT_FALSE(w.Form().lbToFree->isEnabled());
+       EXPECT_FALSE(w.Form().lbForce->isEnabled());
+       EXPECT_TRUE(w.Form().lbMaximum->isEnabled());
      },
      {{"optimization", "Maximum", "Yes"}, {"optimization", "Force", "No"}}},
     {"TopMinusOneCentresAlthoughLeftIsValid", "[position]\nTop=-1\nLeft=300\n",
@@ -175,15 +176,16 @@ const SettingsCase kCases[] = {
      "[general]\nMinToTray=Yes\nClearClip=Yes\n[history]\nShow_Physical=No\nShow_Virtual=Yes\n"
      "History_On=No\n",
      [](TfrmMainCorvane& w) {
-       EXPECT_TRUE(w.mniMinTray->isChecked());
-       EXPECT_TRUE(w.mniClearClip->isChecked());
+       EXPECT_TRUE(w.Form().mniMinTray->isChecked());
+       EXPECT_TRUE(w.Form().mniClearClip->isChecked());
        EXPECT_TRUE(w.ClearClipFirst);
-       EXPECT_FALSE(w.cbLegend1->isChecked());
-       EXPECT_FALSE(w.lbLegend1->isEnabled());
-       EXPECT_TRUE(w.cbLegend2->isChecked());
-       EXPECT_TRUE(w.lbLegend2->isEnabled());
-       EXPECT_FALSE(w.mniShowHistory->isChecked());
-       EXPECT_FALSE(w.pcCorvane->isTabVisible(w.pcCorvane->indexOf(w.tsHistory)));
+       EXPECT_FALSE(w.Form().cbLegend1->isChecked());
+       EXPECT_FALSE(w.Form().lbLegend1->isEnabled());
+       EXPECT_TRUE(w.Form().cbLegend2->isChecked());
+       EXPECT_TRUE(w.Form().lbLegend2->isEnabled());
+       EXPECT_FALSE(w.Form().mniShowHistory->isChecked());
+       EXPECT_FALSE(
+           w.Form().pcCorvane->isTabVisible(w.Form().pcCorvane->indexOf(w.Form().tsHistory)));
      },
      {{"general", "MinToTray", "Yes"}, {"general", "ClearClip", "Yes"},
       {"history", "Show_Physical", "No"}, {"history", "Show_Virtual", "Yes"},
@@ -196,7 +198,7 @@ const SettingsCase kCases[] = {
      [](TfrmMainCorvane& w) {
        EXPECT_EQ(w.pos(), QPoint(20, 10));
        EXPECT_EQ(w.tmrRefresh->Interval(), 2000);
-       EXPECT_EQ(w.tbToFree->value(), 42);
+       EXPECT_EQ(w.Form().tbToFree->value(), 42);
      },
      {{"position", "Top", "10"}, {"position", "Left", "20"}, {"general", "Refresh", "2000"},
       {"optimization", "To_Free", "42"}}},
@@ -303,7 +305,7 @@ TEST_F(MainWindowTest, ReadOnlySettingsFileIsReportedAndTheWindowStillEnds) {
 // there to show a refusal; its destruction afterwards does not write them a second time.
 TEST_F(MainWindowTest, UserEndsWriteTheSettingsOnceBeforeTheWindowGoes) {
   const std::pair<const char*, std::function<void(TfrmMainCorvane&)>> ends[] = {
-      {"File > Exit", [](TfrmMainCorvane& w) { w.mniExit->trigger(); }},
+      {"File > Exit", [](TfrmMainCorvane& w) { w.Form().mniExit->trigger(); }},
       {"close box", [](TfrmMainCorvane& w) { w.close(); }},
   };
   for (const auto& [name, end] : ends) {
@@ -346,7 +348,7 @@ TEST_F(MainWindowTest, ExitWithAReadOnlySettingsFileShowsTheBoxBeforeTheWindowGo
   TfrmMainCorvane& w = Start();
   {
     Unprivileged user;
-    w.mniExit->trigger();
+    w.Form().mniExit->trigger();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].second, QString::fromStdString("Unable to write to " + IniPath() + "."));
     End();
@@ -365,13 +367,13 @@ TEST_F(MainWindowTest, BadVCacheValueIsReportedAndStartUpCompletes) {
   EXPECT_EQ(Engine->MinFileCache, 2048u);
   EXPECT_EQ(Engine->MaxFileCache, 0u);
   EXPECT_EQ(Engine->ChunkSize, 0u);
-  EXPECT_EQ(w.tbMinCache->value(), 0);
-  EXPECT_EQ(w.edMinCache->text(), "0");
-  EXPECT_EQ(w.edChunkSize->text(), "0");
-  EXPECT_FALSE(w.lbChunkSize->isEnabled());
+  EXPECT_EQ(w.Form().tbMinCache->value(), 0);
+  EXPECT_EQ(w.Form().edMinCache->text(), "0");
+  EXPECT_EQ(w.Form().edChunkSize->text(), "0");
+  EXPECT_FALSE(w.Form().lbChunkSize->isEnabled());
   EXPECT_EQ(w.tmrRefresh->Interval(), 2000);
-  EXPECT_TRUE(w.mniMb->isChecked());
-  EXPECT_EQ(w.tbToFree->value(), 42);
+  EXPECT_TRUE(w.Form().mniMb->isChecked());
+  EXPECT_EQ(w.Form().tbToFree->value(), 42);
   EXPECT_TRUE(w.tmrRefresh->Enabled());
   ASSERT_NE(w.Optimization(), nullptr);
   EXPECT_EQ(w.Optimization()->OptimTimer().Interval(), 100);
@@ -382,22 +384,22 @@ TEST_F(MainWindowTest, VCacheValuesReachTheSlidersAndEdits) {
   TfrmMainCorvane& w = Start(1);
   EXPECT_TRUE(boxes.empty());
   // 128 MiB of RAM: the sizes may reach half of it in KB.
-  EXPECT_EQ(w.tbMaxCache->maximum(), 65536);
-  EXPECT_EQ(w.edMinCache->text(), "1024");
-  EXPECT_EQ(w.edMaxCache->text(), "4096");
-  EXPECT_EQ(w.tbChunkSize->value(), 8192);
-  EXPECT_EQ(w.edChunkSize->text(), "8192");
-  EXPECT_TRUE(w.pcCorvane->isTabVisible(w.pcCorvane->indexOf(w.tsVCache)));
-  EXPECT_TRUE(w.mniVCache->isVisible());
+  EXPECT_EQ(w.Form().tbMaxCache->maximum(), 65536);
+  EXPECT_EQ(w.Form().edMinCache->text(), "1024");
+  EXPECT_EQ(w.Form().edMaxCache->text(), "4096");
+  EXPECT_EQ(w.Form().tbChunkSize->value(), 8192);
+  EXPECT_EQ(w.Form().edChunkSize->text(), "8192");
+  EXPECT_TRUE(w.Form().pcCorvane->isTabVisible(w.Form().pcCorvane->indexOf(w.Form().tsVCache)));
+  EXPECT_TRUE(w.Form().mniVCache->isVisible());
 }
 
 TEST_F(MainWindowTest, MissingMaximumPullsTheMinimumDown) {
   WriteFileBytes(SystemIniPath(), "[vcache]\nminfilecache=1024\n");
   TfrmMainCorvane& w = Start(1);
-  EXPECT_EQ(w.tbMinCache->value(), 0);
-  EXPECT_EQ(w.tbMaxCache->value(), 0);
-  EXPECT_EQ(w.edMinCache->text(), "0");
-  EXPECT_FALSE(w.lbMinCacheKb->isEnabled());
+  EXPECT_EQ(w.Form().tbMinCache->value(), 0);
+  EXPECT_EQ(w.Form().tbMaxCache->value(), 0);
+  EXPECT_EQ(w.Form().edMinCache->text(), "0");
+  EXPECT_FALSE(w.Form().lbMinCacheKb->isEnabled());
 }
 
 TEST_F(MainWindowTest, QuotedVCacheValuesAreReadWithoutAMessage) {
@@ -405,9 +407,9 @@ TEST_F(MainWindowTest, QuotedVCacheValuesAreReadWithoutAMessage) {
                  "[vcache]\r\nminfilecache=\"1024\"\r\nmaxfilecache='4096'\r\nchunksize=\"512\"\r\n\x1A");
   TfrmMainCorvane& w = Start(1);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(w.edMinCache->text(), "1024");
-  EXPECT_EQ(w.edMaxCache->text(), "4096");
-  EXPECT_EQ(w.edChunkSize->text(), "512");
+  EXPECT_EQ(w.Form().edMinCache->text(), "1024");
+  EXPECT_EQ(w.Form().edMaxCache->text(), "4096");
+  EXPECT_EQ(w.Form().edChunkSize->text(), "512");
 }
 
 // 50 MB in one value: the box quotes its start only, and the window still comes up.
@@ -606,25 +608,26 @@ TEST(MainSettingsFile, ReadOnceAndReplacedOnce) {
 
 TEST_F(MainWindowTest, HelpMenuFollowsTheHelpFile) {
   Start();
-  EXPECT_FALSE(window->mniHelp->menuAction()->isEnabled());
+  EXPECT_FALSE(window->Form().mniHelp->menuAction()->isEnabled());
   End();
   WriteFileBytes(Dir() + "/CORVANE.HLP", "help");
   Start();
-  EXPECT_TRUE(window->mniHelp->menuAction()->isEnabled());
+  EXPECT_TRUE(window->Form().mniHelp->menuAction()->isEnabled());
 }
 
 TEST_F(MainWindowTest, CaptionsWithoutVersionBlock) {
   // The test program carries no version block.
   Start();
   EXPECT_EQ(window->windowTitle(), "Corvane v0.0");
-  EXPECT_EQ(window->lbCorvane->text(), "Corvane vN/A");
-  EXPECT_EQ(window->lbCorvaneShade->text(), "Corvane vN/A");
+  EXPECT_EQ(window->Form().lbCorvane->text(), "Corvane vN/A");
+  EXPECT_EQ(window->Form().lbCorvaneShade->text(), "Corvane vN/A");
 }
 
 TEST_F(MainWindowTest, NtClassHidesTheVCacheTab) {
   Start(TfrmMainCorvane::Win32PlatformNT);
-  EXPECT_FALSE(window->pcCorvane->isTabVisible(window->pcCorvane->indexOf(window->tsVCache)));
-  EXPECT_FALSE(window->mniVCache->isVisible());
+  EXPECT_FALSE(window->Form().pcCorvane->isTabVisible(
+      window->Form().pcCorvane->indexOf(window->Form().tsVCache)));
+  EXPECT_FALSE(window->Form().mniVCache->isVisible());
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
     w.show();
     for (Step step : c.steps) {
       switch (step) {
-        case MinimizeItem: w.mniMinimize->trigger(); break;
-        case RestoreItem: w.mniRestore->trigger(); break;
+        case MinimizeItem: w.Form().mniMinimize->trigger(); break;
+        case RestoreItem: w.Form().mniRestore->trigger(); break;
         case TrayDoubleClick: w.Tray().TrayIcon().OnDblClick(); break;
         case OwnMinimize: w.setWindowState(w.windowState() | Qt::WindowMinimized); break;
         case OwnRestore: w.setWindowState(w.windowState() & ~Qt::WindowMinimized); break;
@@ -70,8 +70,8 @@ TEST_F(MainWindowTest, MinimizeAndRestoreKeepTheTrayItemsInStep) {
       }
     }
     EXPECT_EQ(w.Tray().IsMinimized(), c.minimized);
-    EXPECT_EQ(w.mniMinimize->isEnabled(), !c.minimized);
-    EXPECT_EQ(w.mniRestore->isEnabled(), c.minimized);
+    EXPECT_EQ(w.Form().mniMinimize->isEnabled(), !c.minimized);
+    EXPECT_EQ(w.Form().mniRestore->isEnabled(), c.minimized);
     EXPECT_EQ(w.isVisible(), c.shown);
     if (c.shown) {
       EXPECT_EQ(w.isMinimized(), c.minimized);
@@ -91,11 +91,11 @@ TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMarkInPlace) {
   const WId id = w.winId();
   int hides = 0;
   QObject::connect(native, &QWindow::visibleChanged, &w, [&](bool visible) { hides += !visible; });
-  ASSERT_TRUE(w.mniOnTop->isChecked());
+  ASSERT_TRUE(w.Form().mniOnTop->isChecked());
   for (const bool onTop : {false, true, false, true}) {
     SCOPED_TRACE(onTop);
-    w.mniOnTop->trigger();
-    EXPECT_EQ(w.mniOnTop->isChecked(), onTop);
+    w.Form().mniOnTop->trigger();
+    EXPECT_EQ(w.Form().mniOnTop->isChecked(), onTop);
     EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
     EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
     EXPECT_EQ(w.windowHandle(), native);
@@ -118,10 +118,10 @@ TEST_F(MainWindowTest, AlwaysOnTopStoredOffAppliesBeforeTheFirstShow) {
 TEST_F(MainWindowTest, MinimizeToTrayReachesTheTrayIcon) {
   TfrmMainCorvane& w = Start();
   ASSERT_FALSE(w.Tray().TrayIcon().MinimizeToTray());
-  w.mniMinTray->trigger();
-  EXPECT_TRUE(w.mniMinTray->isChecked());
+  w.Form().mniMinTray->trigger();
+  EXPECT_TRUE(w.Form().mniMinTray->isChecked());
   EXPECT_TRUE(w.Tray().TrayIcon().MinimizeToTray());
-  w.mniMinTray->trigger();
+  w.Form().mniMinTray->trigger();
   EXPECT_FALSE(w.Tray().TrayIcon().MinimizeToTray());
 }
 
@@ -130,14 +130,14 @@ TEST_F(MainWindowTest, CopyStatsPutsTheThreeLinesOnTheClipboard) {
   world.memory.readings = {{127 * MiB, 34 * MiB + 512 * 1024, 300 * MiB, 210 * MiB}};
   TfrmMainCorvane& w = Start();
   ASSERT_TRUE(RefreshTimer().Fire());
-  w.mniCopy->trigger();
+  w.Form().mniCopy->trigger();
   EXPECT_EQ(outside.clipboard.text,
             "Physical:  35328 Kb of 130048 Kb \r\n"
             "Pagefile:  215040 Kb of 307200 Kb \r\n"
             "Total:  250368 Kb of 437248 Kb ");
   EXPECT_TRUE(boxes.empty());
 
-  for (QAction* clear : {w.mniClear, w.ClearClipboard1}) {
+  for (QAction* clear : {w.Form().mniClear, w.Form().ClearClipboard1}) {
     outside.clipboard.text = "something";
     clear->trigger();
     EXPECT_EQ(outside.clipboard.text, "");
@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, ClipboardHeldElsewhereIsReportedAndKeepsItsText) {
   TfrmMainCorvane& w = Start();
   outside.clipboard.text = "theirs";
   outside.clipboard.failing = true;
-  for (QAction* command : {w.mniCopy, w.mniClear, w.ClearClipboard1}) {
+  for (QAction* command : {w.Form().mniCopy, w.Form().mniClear, w.Form().ClearClipboard1}) {
     boxes.clear();
     command->trigger();
     ASSERT_EQ(boxes.size(), 1u);

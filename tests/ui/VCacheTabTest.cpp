@@ -58,9 +58,9 @@ class VCacheTabTest : public MainWindowTest {
 
   TabShown Shown() const {
     const TfrmMainCorvane& w = *window;
-    return {{w.tbMinCache->value(), w.edMinCache->text()},
-            {w.tbMaxCache->value(), w.edMaxCache->text()},
-            {w.tbChunkSize->value(), w.edChunkSize->text()}};
+    return {{w.Form().tbMinCache->value(), w.Form().edMinCache->text()},
+            {w.Form().tbMaxCache->value(), w.Form().edMaxCache->text()},
+            {w.Form().tbChunkSize->value(), w.Form().edChunkSize->text()}};
   }
 
   // A row's caption and unit are greyed exactly while its slider stands at 0.
@@ -70,9 +70,9 @@ class VCacheTabTest : public MainWindowTest {
       QSlider* slider;
       QLabel* caption;
       QLabel* unit;
-    } rows[] = {{w.tbMinCache, w.lbMinCache, w.lbMinCacheKb},
-                {w.tbMaxCache, w.lbMaxCache, w.lbMaxCacheKb},
-                {w.tbChunkSize, w.lbChunkSize, w.lbChunkSizeB}};
+    } rows[] = {{w.Form().tbMinCache, w.Form().lbMinCache, w.Form().lbMinCacheKb},
+                {w.Form().tbMaxCache, w.Form().lbMaxCache, w.Form().lbMaxCacheKb},
+                {w.Form().tbChunkSize, w.Form().lbChunkSize, w.Form().lbChunkSizeB}};
     for (const auto& r : rows) {
       EXPECT_EQ(r.caption->isEnabled(), r.slider->value() != 0) << r.caption->objectName().toStdString();
       EXPECT_EQ(r.unit->isEnabled(), r.slider->value() != 0) << r.unit->objectName().toStdString();
@@ -157,113 +157,114 @@ INSTANTIATE_TEST_SUITE_P(
         // The chunk-size edit: the file's value, not the slider's, comes back.
         EditCase{"RejectedChunkWithTheSliderAtTheTopShowsTheFileValue",
                  "[vcache]\nchunksize=10000\n",
-                 [](TfrmMainCorvane& w) { w.edChunkSize->setText("9000"); },
+                 [](TfrmMainCorvane& w) { w.Form().edChunkSize->setText("9000"); },
                  {{0, "0"}, {0, "0"}, {8192, "10000"}}},
         EditCase{"RejectedChunkWithTheSliderElsewhereMovesItToTheTop",
                  "[vcache]\nchunksize=10000\n",
                  [](TfrmMainCorvane& w) {
-                   w.tbChunkSize->setValue(100);
-                   w.edChunkSize->setText("9000");
+                   w.Form().tbChunkSize->setValue(100);
+                   w.Form().edChunkSize->setText("9000");
                  },
                  {{0, "0"}, {0, "0"}, {8192, "8192"}}},
         EditCase{"ChunkOfTheTopIsAccepted", kFile,
-                 [](TfrmMainCorvane& w) { w.edChunkSize->setText("8192"); },
+                 [](TfrmMainCorvane& w) { w.Form().edChunkSize->setText("8192"); },
                  {{2048, "2048"}, {4096, "4096"}, {8192, "8192"}}},
         EditCase{"ChunkAboveTheTopFallsBack", kFile,
                  [](TfrmMainCorvane& w) {
-                   w.tbChunkSize->setValue(100);
-                   w.edChunkSize->setText("8193");
+                   w.Form().tbChunkSize->setValue(100);
+                   w.Form().edChunkSize->setText("8193");
                  },
                  {{2048, "2048"}, {4096, "4096"}, {512, "512"}}},
         EditCase{"NegativeChunkFallsBack", kFile,
-                 [](TfrmMainCorvane& w) { w.edChunkSize->setText("-1"); },
+                 [](TfrmMainCorvane& w) { w.Form().edChunkSize->setText("-1"); },
                  {{2048, "2048"}, {4096, "4096"}, {512, "512"}}},
 
         // The size edits.
         EditCase{"LettersFallBackToTheFileValue", kFile,
                  [](TfrmMainCorvane& w) {
-                   w.tbMinCache->setValue(3000);
-                   w.edMinCache->setText("12a");
+                   w.Form().tbMinCache->setValue(3000);
+                   w.Form().edMinCache->setText("12a");
                  },
                  {{2048, "2048"}, {4096, "4096"}, {512, "512"}}},
-        EditCase{"BlanksFallBack", kFile, [](TfrmMainCorvane& w) { w.edMinCache->setText("  "); },
+        EditCase{"BlanksFallBack", kFile,
+                 [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("  "); },
                  {{2048, "2048"}, {4096, "4096"}, {512, "512"}}},
         EditCase{"SizeOfTheTopIsAccepted", kFile,
-                 [](TfrmMainCorvane& w) { w.edMaxCache->setText("65536"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMaxCache->setText("65536"); },
                  {{2048, "2048"}, {kSizeTop, "65536"}, {512, "512"}}},
         EditCase{"SizeAboveTheTopFallsBack", kFile,
                  [](TfrmMainCorvane& w) {
-                   w.tbMaxCache->setValue(30000);
-                   w.edMaxCache->setText("65537");
+                   w.Form().tbMaxCache->setValue(30000);
+                   w.Form().edMaxCache->setText("65537");
                  },
                  {{2048, "2048"}, {4096, "4096"}, {512, "512"}}},
         EditCase{"NegativeSizeFallsBack", kFile,
-                 [](TfrmMainCorvane& w) { w.edMinCache->setText("-5"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("-5"); },
                  {{2048, "2048"}, {4096, "4096"}, {512, "512"}}},
         // The file's value lies above the slider's range: the edit shows it, the
         // slider stays at its top.
         EditCase{"RejectedSizeShowsAFileValueAboveTheTop", "[vcache]\nmaxfilecache=100000\n",
-                 [](TfrmMainCorvane& w) { w.edMaxCache->setText("abc"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMaxCache->setText("abc"); },
                  {{0, "0"}, {kSizeTop, "100000"}, {0, "0"}}},
         EditCase{"RejectedSizeShowsANegativeFileValueAsRead",
                  "[vcache]\nminfilecache=-1\nmaxfilecache=4096\n",
-                 [](TfrmMainCorvane& w) { w.edMinCache->setText("x"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("x"); },
                  {{0, "4294967295"}, {4096, "4096"}, {0, "0"}}},
         // Had the slider stood elsewhere, it moves to 0 and rewrites the edit.
         EditCase{"RejectedSizeWithTheSliderElsewhereShowsWhereTheFileValueStands",
                  "[vcache]\nminfilecache=-1\nmaxfilecache=4096\n",
                  [](TfrmMainCorvane& w) {
-                   w.tbMinCache->setValue(1000);
-                   w.edMinCache->setText("x");
+                   w.Form().tbMinCache->setValue(1000);
+                   w.Form().edMinCache->setText("x");
                  },
                  {{0, "0"}, {4096, "4096"}, {0, "0"}}},
 
         // Empty edits.
         EditCase{"ErasingMovesTheSliderToZero", kFile,
-                 [](TfrmMainCorvane& w) { w.edChunkSize->clear(); },
+                 [](TfrmMainCorvane& w) { w.Form().edChunkSize->clear(); },
                  {{2048, "2048"}, {4096, "4096"}, {0, "0"}}},
         EditCase{"ErasingAtZeroLeavesTheEditEmpty", "",
-                 [](TfrmMainCorvane& w) { w.edChunkSize->clear(); },
+                 [](TfrmMainCorvane& w) { w.Form().edChunkSize->clear(); },
                  {{0, "0"}, {0, "0"}, {0, ""}}},
 
         // Text taken as typed stays as typed while the slider does not move.
         EditCase{"LeadingZerosStay", kFile,
-                 [](TfrmMainCorvane& w) { w.edMinCache->setText("002048"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("002048"); },
                  {{2048, "002048"}, {4096, "4096"}, {512, "512"}}},
         EditCase{"SignAndHexadecimalStay", kFile,
                  [](TfrmMainCorvane& w) {
-                   w.edMinCache->setText("+2048");
-                   w.edMaxCache->setText("$1000");
+                   w.Form().edMinCache->setText("+2048");
+                   w.Form().edMaxCache->setText("$1000");
                  },
                  {{2048, "+2048"}, {4096, "$1000"}, {512, "512"}}},
         EditCase{"LeadingZerosThatMoveTheSliderAreRewritten", kFile,
-                 [](TfrmMainCorvane& w) { w.edMinCache->setText("0100"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("0100"); },
                  {{100, "100"}, {4096, "4096"}, {512, "512"}}},
 
         // The minimum never stands above the maximum.
         EditCase{"MinimumEditAboveTheMaximumPushesItUp", kFile,
-                 [](TfrmMainCorvane& w) { w.edMinCache->setText("8192"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("8192"); },
                  {{8192, "8192"}, {8192, "8192"}, {512, "512"}}},
         EditCase{"MaximumEditBelowTheMinimumPullsItDown", kFile,
-                 [](TfrmMainCorvane& w) { w.edMaxCache->setText("1000"); },
+                 [](TfrmMainCorvane& w) { w.Form().edMaxCache->setText("1000"); },
                  {{1000, "1000"}, {1000, "1000"}, {512, "512"}}},
         EditCase{"MinimumSliderPushesTheMaximum", kFile,
-                 [](TfrmMainCorvane& w) { w.tbMinCache->setValue(5000); },
+                 [](TfrmMainCorvane& w) { w.Form().tbMinCache->setValue(5000); },
                  {{5000, "5000"}, {5000, "5000"}, {512, "512"}}},
         EditCase{"MaximumSliderToZeroPullsTheMinimum", kFile,
-                 [](TfrmMainCorvane& w) { w.tbMaxCache->setValue(0); },
+                 [](TfrmMainCorvane& w) { w.Form().tbMaxCache->setValue(0); },
                  {{0, "0"}, {0, "0"}, {512, "512"}}},
         EditCase{"ChunkSliderMovesNoOtherRow", kFile,
-                 [](TfrmMainCorvane& w) { w.tbChunkSize->setValue(0); },
+                 [](TfrmMainCorvane& w) { w.Form().tbChunkSize->setValue(0); },
                  {{2048, "2048"}, {4096, "4096"}, {0, "0"}}},
 
         // Typing runs the edit's handler after every key.
         EditCase{"TypingMovesTheSliderKeyByKey", kFile,
                  [](TfrmMainCorvane& w) {
-                   w.edMinCache->selectAll();
-                   TypeInto(*w.edMinCache, "50");
-                   EXPECT_EQ(w.tbMinCache->value(), 50);
-                   TypeInto(*w.edMinCache, "00");
+                   w.Form().edMinCache->selectAll();
+                   TypeInto(*w.Form().edMinCache, "50");
+                   EXPECT_EQ(w.Form().tbMinCache->value(), 50);
+                   TypeInto(*w.Form().edMinCache, "00");
                  },
                  {{5000, "5000"}, {5000, "5000"}, {512, "512"}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -287,7 +288,7 @@ TEST_P(VCacheApplyTest, WritesWhatTheEditsShow) {
   TfrmMainCorvane& w = StartWith(c.systemIni);
   c.edit(w);
   AnswerWith(c.answer);
-  w.btApply->click();
+  w.Form().btApply->click();
 
   ASSERT_EQ(outside.modal.shown.size(), 1u);
   EXPECT_EQ(outside.modal.shown[0].type, "TfrmSaveCache");
@@ -298,7 +299,7 @@ TEST_P(VCacheApplyTest, WritesWhatTheEditsShow) {
     EXPECT_EQ(Section(), *c.written);
   else
     EXPECT_EQ(ReadFileBytes(SystemIniPath()), c.systemIni);
-  EXPECT_EQ(w.btDefaults->isEnabled(), c.discardEnabled);
+  EXPECT_EQ(w.Form().btDefaults->isEnabled(), c.discardEnabled);
   EXPECT_EQ(outside.power.calls, c.power);
   EXPECT_TRUE(boxes.empty());
   // The dialog is gone once answered.
@@ -314,33 +315,33 @@ INSTANTIATE_TEST_SUITE_P(
         // other keys.
         ApplyCase{"LaterRaisesSmallValuesAndDisablesDiscard", kFileWithForeignKey,
                   [](TfrmMainCorvane& w) {
-                    w.edMaxCache->setText("100");
-                    w.edChunkSize->setText("4");
+                    w.Form().edMaxCache->setText("100");
+                    w.Form().edChunkSize->setText("4");
                   },
                   "btLater", "minfilecache=128\nmaxfilecache=128\nchunksize=8\n", false, {}},
         ApplyCase{"LaterLeavesZerosOut", kFileWithForeignKey,
                   [](TfrmMainCorvane& w) {
-                    w.edMaxCache->setText("0");
-                    w.edChunkSize->setText("0");
+                    w.Form().edMaxCache->setText("0");
+                    w.Form().edChunkSize->setText("0");
                   },
                   "btLater", "", false, {}},
         ApplyCase{"RebootNowWritesAndRestarts", kFile,
-                  [](TfrmMainCorvane& w) { w.edMinCache->setText("1024"); }, "btReboot",
+                  [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("1024"); }, "btReboot",
                   "minfilecache=1024\nmaxfilecache=4096\nchunksize=512\n", true, {"reboot"}},
         ApplyCase{"CancelWritesNothing", kFileWithForeignKey,
-                  [](TfrmMainCorvane& w) { w.edMinCache->setText("1024"); }, "btCancel",
+                  [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("1024"); }, "btCancel",
                   std::nullopt, true, {}},
         ApplyCase{"CloseBoxWritesNothing", kFileWithForeignKey,
-                  [](TfrmMainCorvane& w) { w.edMinCache->setText("1024"); }, "close box",
+                  [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("1024"); }, "close box",
                   std::nullopt, true, {}},
         // The edits' numbers are written, not the sliders' positions.
         ApplyCase{"TheEditsNumbersAreWrittenNotThePositions", "[vcache]\nchunksize=10000\n",
-                  [](TfrmMainCorvane& w) { w.edChunkSize->setText("9000"); }, "btLater",
+                  [](TfrmMainCorvane& w) { w.Form().edChunkSize->setText("9000"); }, "btLater",
                   "chunksize=10000\n", false, {}},
         ApplyCase{"LeadingZerosAndHexadecimalAreConverted", kFile,
                   [](TfrmMainCorvane& w) {
-                    w.edMinCache->setText("002048");
-                    w.edMaxCache->setText("$1000");
+                    w.Form().edMinCache->setText("002048");
+                    w.Form().edMaxCache->setText("$1000");
                   },
                   "btLater", "minfilecache=2048\nmaxfilecache=4096\nchunksize=512\n", false, {}},
         ApplyCase{"MaximumAboveTheTopIsWrittenAsTheTop", "[vcache]\nmaxfilecache=100000\n",
@@ -350,9 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
 // An edit that holds no number stops Apply before it asks anything.
 TEST_F(VCacheTabTest, ApplyWithAnEditThatIsNoNumberDoesNothing) {
   const std::pair<const char*, std::function<void(TfrmMainCorvane&)>> cases[] = {
-      {"empty edit at zero", [](TfrmMainCorvane& w) { w.edChunkSize->clear(); }},
+      {"empty edit at zero", [](TfrmMainCorvane& w) { w.Form().edChunkSize->clear(); }},
       // The file's -1 comes back as 4294967295, beyond the signed range.
-      {"file value beyond the signed range", [](TfrmMainCorvane& w) { w.edMinCache->setText("x"); }},
+      {"file value beyond the signed range",
+       [](TfrmMainCorvane& w) { w.Form().edMinCache->setText("x"); }},
   };
   const std::string file = "[vcache]\nminfilecache=-1\nmaxfilecache=4096\n";
   for (const auto& [name, edit] : cases) {
@@ -360,10 +362,10 @@ TEST_F(VCacheTabTest, ApplyWithAnEditThatIsNoNumberDoesNothing) {
     TfrmMainCorvane& w = StartWith(file);
     edit(w);
     outside.modal.result = TfrmSaveCache::mrNo;
-    w.btApply->click();
+    w.Form().btApply->click();
     EXPECT_TRUE(outside.modal.shown.empty());
     EXPECT_EQ(ReadFileBytes(SystemIniPath()), file);
-    EXPECT_TRUE(w.btDefaults->isEnabled());
+    EXPECT_TRUE(w.Form().btDefaults->isEnabled());
     EXPECT_TRUE(boxes.empty());
     End();
   }
@@ -372,34 +374,34 @@ TEST_F(VCacheTabTest, ApplyWithAnEditThatIsNoNumberDoesNothing) {
 TEST_F(VCacheTabTest, RefusedRestartIsReportedAfterTheWrite) {
   TfrmMainCorvane& w = StartWith(kFile);
   outside.power.refuseRequest = true;
-  w.edChunkSize->setText("1024");
+  w.Form().edChunkSize->setText("1024");
   AnswerWith("btReboot");
-  w.btApply->click();
+  w.Form().btApply->click();
   EXPECT_EQ(Section(), "minfilecache=2048\nmaxfilecache=4096\nchunksize=1024\n");
   EXPECT_EQ(outside.power.calls, std::vector<std::string>{"reboot"});
   ASSERT_EQ(outside.modal.shown.size(), 2u);
   EXPECT_EQ(outside.modal.shown[1].type, "QMessageBox");
   EXPECT_TRUE(outside.modal.shown[1].labels.contains(
       "An application refused to terminate\nThe system's power service reported an error."));
-  EXPECT_TRUE(w.btDefaults->isEnabled());
+  EXPECT_TRUE(w.Form().btDefaults->isEnabled());
 }
 
 // Later, Discard and the fallback of a rejected edit still go back to the file as it
 // was at start, not to what Apply wrote.
 TEST_F(VCacheTabTest, ValuesReadAtStartOutliveApply) {
   TfrmMainCorvane& w = StartWith(kFile);
-  w.edMinCache->setText("1024");
-  w.edChunkSize->setText("64");
+  w.Form().edMinCache->setText("1024");
+  w.Form().edChunkSize->setText("64");
   AnswerWith("btLater");
-  w.btApply->click();
+  w.Form().btApply->click();
   ASSERT_EQ(Section(), "minfilecache=1024\nmaxfilecache=4096\nchunksize=64\n");
-  EXPECT_FALSE(w.btDefaults->isEnabled());
-  w.edMinCache->setText("abc");
+  EXPECT_FALSE(w.Form().btDefaults->isEnabled());
+  w.Form().edMinCache->setText("abc");
   EXPECT_EQ(Shown(), (TabShown{{2048, "2048"}, {4096, "4096"}, {64, "64"}}));
   // A second Later writes again and leaves Discard Changes off.
-  w.btApply->click();
+  w.Form().btApply->click();
   EXPECT_EQ(Section(), "minfilecache=2048\nmaxfilecache=4096\nchunksize=64\n");
-  EXPECT_FALSE(w.btDefaults->isEnabled());
+  EXPECT_FALSE(w.Form().btDefaults->isEnabled());
 }
 
 struct DiscardCase {
@@ -419,12 +421,12 @@ TEST_P(VCacheDiscardTest, PutsBackAndRewritesTheValuesReadAtStart) {
   const DiscardCase& c = GetParam();
   TfrmMainCorvane& w = StartWith(c.systemIni);
   c.edit(w);
-  w.btDefaults->click();
+  w.Form().btDefaults->click();
   EXPECT_EQ(Shown(), c.shown);
   ExpectLabelsFollowTheSliders();
   EXPECT_EQ(Section(), c.written);
   EXPECT_TRUE(outside.modal.shown.empty());
-  EXPECT_TRUE(w.btDefaults->isEnabled());
+  EXPECT_TRUE(w.Form().btDefaults->isEnabled());
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -437,18 +439,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "minfilecache=128\nmaxfilecache=4096\n"},
         DiscardCase{"EditsGoBackToTheFile", kFile,
                     [](TfrmMainCorvane& w) {
-                      w.tbMinCache->setValue(100);
-                      w.edMaxCache->setText("9000");
-                      w.edChunkSize->setText("0");
+                      w.Form().tbMinCache->setValue(100);
+                      w.Form().edMaxCache->setText("9000");
+                      w.Form().edChunkSize->setText("0");
                     },
                     {{2048, "2048"}, {4096, "4096"}, {512, "512"}},
                     "minfilecache=2048\nmaxfilecache=4096\nchunksize=512\n"},
         // The coupling pulls the minimum back to 0 as it did at start; the file keeps it.
         DiscardCase{"MinimumWithoutMaximum", "[vcache]\nminfilecache=1024\n",
-                    [](TfrmMainCorvane& w) { w.tbMinCache->setValue(500); },
+                    [](TfrmMainCorvane& w) { w.Form().tbMinCache->setValue(500); },
                     {{0, "0"}, {0, "0"}, {0, "0"}}, "minfilecache=1024\n"},
         DiscardCase{"MaximumAboveTheTop", "[vcache]\nmaxfilecache=100000\n",
-                    [](TfrmMainCorvane& w) { w.tbMaxCache->setValue(10); },
+                    [](TfrmMainCorvane& w) { w.Form().tbMaxCache->setValue(10); },
                     {{0, "0"}, {kSizeTop, "100000"}, {0, "0"}}, "maxfilecache=100000\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -459,14 +461,14 @@ TEST_F(VCacheTabTest, RefusedWriteIsShownAndEndsTheCommand) {
       {"Reboot Now",
        [this](TfrmMainCorvane& w) {
          AnswerWith("btReboot");
-         w.btApply->click();
+         w.Form().btApply->click();
        }},
       {"Later",
        [this](TfrmMainCorvane& w) {
          AnswerWith("btLater");
-         w.btApply->click();
+         w.Form().btApply->click();
        }},
-      {"Discard Changes", [](TfrmMainCorvane& w) { w.btDefaults->click(); }},
+      {"Discard Changes", [](TfrmMainCorvane& w) { w.Form().btDefaults->click(); }},
   };
   const std::string winDir = SystemIniPath().substr(0, SystemIniPath().rfind('/'));
   for (const auto& [name, command] : commands) {
@@ -474,7 +476,7 @@ TEST_F(VCacheTabTest, RefusedWriteIsShownAndEndsTheCommand) {
     boxes.clear();
     ::chmod(SystemIniPath().c_str(), 0644);
     TfrmMainCorvane& w = StartWith(kFile);
-    w.edMinCache->setText("1024");
+    w.Form().edMinCache->setText("1024");
     ASSERT_EQ(::chmod(winDir.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(SystemIniPath().c_str(), 0444), 0);
     {
@@ -484,7 +486,7 @@ TEST_F(VCacheTabTest, RefusedWriteIsShownAndEndsTheCommand) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].second, "Unable to write to system.ini.");
     EXPECT_EQ(ReadFileBytes(SystemIniPath()), kFile);
-    EXPECT_TRUE(w.btDefaults->isEnabled());
+    EXPECT_TRUE(w.Form().btDefaults->isEnabled());
     EXPECT_TRUE(outside.power.calls.empty());
     End();
   }
