@@ -91,10 +91,10 @@ void TfrmMainCorvane::BuildForm() {
   link.setUnderline(true);
   setFont(plain);
   const std::pair<QWidget*, const QFont&> fonts[] = {
-      {lbPhysDesc, row},      {lbPhys, row},     {apPhys, row},          {lbPageDesc, row},
-      {lbVirt, row},          {apVirtual, row},  {lbTotlDesc, row},      {lbTotl, row},
-      {apTotal, row},         {bitOptimize, row}, {lbCorvaneShade, title}, {lbCorvane, title},
-      {lbCopyright, plain},   {lbReport, link},  {lbEmail, link},        {lbURL, link},
+      {lbPhysDesc, row},    {lbPhys, row},      {apPhys, row},           {lbPageDesc, row},
+      {lbVirt, row},        {apVirtual, row},   {lbTotlDesc, row},       {lbTotl, row},
+      {apTotal, row},       {bitOptimize, row}, {lbCorvaneShade, title}, {lbCorvane, title},
+      {lbCopyright, plain}, {lbReport, link},   {lbEmail, link},         {lbURL, link},
   };
   for (const auto& [control, font] : fonts) control->setFont(font);
 
