@@ -64,7 +64,9 @@ class LineReader {
     line.begin = pos_;
     const std::size_t nl = text_.find('\n', pos_);
     if (nl == std::string_view::npos) {
-      line.contentEnd = line.end = text_.size();
+      // A lone CR at the very end is what is left of a CRLF ending, as LineEnding takes it.
+      line.end = text_.size();
+      line.contentEnd = line.end > pos_ && text_[line.end - 1] == '\r' ? line.end - 1 : line.end;
     } else {
       line.end = nl + 1;
       line.contentEnd = nl > pos_ && text_[nl - 1] == '\r' ? nl - 1 : nl;

@@ -110,6 +110,8 @@ TEST(ProfileParser, WritesKeepEverythingElseByteForByte) {
       // A text whose one line ends in a lone CR is a CRLF text that lost its last LF.
       {"; top\r", "s", "k", "v", "; top\r\n\r\n[s]\r\nk=v\r\n"},
       {"[a]\r", "a", "k", "v", "[a]\r\nk=v\r\n"},
+      // The same lone CR ending the last line stays its ending when the value is replaced.
+      {"[a]\nk=old\r", "a", "k", "new", "[a]\nk=new\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.text) + " [" + c.section + "] " + c.key + "=" + c.value);
@@ -187,6 +189,7 @@ TEST(ProfileParser, ManyKeysAtOnceMatchOneByOne) {
       "[a]\n\n",
       "[d]\n[b]\nplain line",
       "[c]\r\nx=0\r",
+      "[a]\nk=1\r",
       "; note\r",
       "[b]\r",
       "   ",
