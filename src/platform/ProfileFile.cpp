@@ -15,6 +15,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/linux/Descriptor.h"
 #include "platform/linux/WholeFile.h"
 
 namespace {
@@ -135,21 +136,6 @@ std::optional<Target> ResolveForWrite(const std::string& path) {
   }
   return std::nullopt;
 }
-
-// An open descriptor, closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The write lock of one folder's profile files. It lives in the lock folder, which
 // only this user can change, so no other user who can read the settings folder can

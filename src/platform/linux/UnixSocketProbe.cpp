@@ -11,23 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
+#include "platform/linux/Descriptor.h"
 
 int ConnectUnixSocket(const UnixAddress& address, SocketAnswer& failure, std::string& why) {
   sockaddr_un sa{};
@@ -65,10 +49,10 @@ SocketAnswer AskUnixSocket(const UnixAddress& address, std::string_view request,
                            std::string& why) {
   reply.clear();
   SocketAnswer failure = SocketAnswer::NoServer;
-  const Fd fd(ConnectUnixSocket(address, failure, why));
-  if (fd.get() < 0) return failure;
+  const Descriptor fd(ConnectUnixSocket(address, failure, why));
+  if (fd.Fd() < 0) return failure;
   if (!request.empty() &&
-      ::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
+      ::send(fd.Fd(), request.data(), request.size(), MSG_NOSIGNAL) !=
           static_cast<ssize_t>(request.size()))
     return SocketAnswer::Closed;
 
@@ -77,12 +61,12 @@ SocketAnswer AskUnixSocket(const UnixAddress& address, std::string_view request,
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    pollfd wait{fd.get(), POLLIN, 0};
+    pollfd wait{fd.Fd(), POLLIN, 0};
     const int ready = left > 0 ? ::poll(&wait, 1, static_cast<int>(left)) : 0;
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return SocketAnswer::Silent;
     char buffer[64];
-    const ssize_t n = ::recv(fd.get(), buffer, std::min(sizeof buffer, replyBytes - reply.size()), 0);
+    const ssize_t n = ::recv(fd.Fd(), buffer, std::min(sizeof buffer, replyBytes - reply.size()), 0);
     if (n > 0) {
       reply.append(buffer, static_cast<std::size_t>(n));
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
