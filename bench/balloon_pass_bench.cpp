@@ -40,16 +40,17 @@ PassResult RunPass(bool hugePages) {
         TCorvane engine(services);
         engine.SetUnits(true);
         PassResult pass{0, 0, 0};
-        auto onTick = Balloon->TickTimer->OnTimer;
-        Balloon->TickTimer->OnTimer = [&] {
+        TBalloon& balloon = engine.Balloon();
+        auto onTick = balloon.TickTimer->OnTimer;
+        balloon.TickTimer->OnTimer = [&] {
           ++pass.ticks;
           onTick();
         };
         pass.seconds = TimeOf([&] {
           engine.StartPass(kTargetMb);
-          while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+          while (balloon.Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
-        pass.bytes = Balloon->Size;
+        pass.bytes = balloon.Size;
         return pass;
       },
       [](const PassResult& pass) { return pass.seconds; });

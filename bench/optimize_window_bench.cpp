@@ -35,9 +35,9 @@ struct Run {
 };
 
 // Counts the balloon's growth steps of the pass that starts next.
-void CountTicks(int& ticks) {
-  auto onTick = Balloon->TickTimer->OnTimer;
-  Balloon->TickTimer->OnTimer = [&ticks, onTick] {
+void CountTicks(TBalloon& balloon, int& ticks) {
+  auto onTick = balloon.TickTimer->OnTimer;
+  balloon.TickTimer->OnTimer = [&ticks, onTick] {
     ++ticks;
     onTick();
   };
@@ -50,23 +50,24 @@ Run FromWindow(RealEngineServices& engine, RealWindowServices& world) {
     TfrmMainCorvane window(engine.Services(), world.Services());
     window.show();
     QCoreApplication::processEvents();
+    TBalloon& balloon = window.Engine()->Balloon();
     Run run;
-    CountTicks(run.ticks);
+    CountTicks(balloon, run.ticks);
     QElapsedTimer gap;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-      if (Balloon->Busy) run.maxGapMs = std::max(run.maxGapMs, gap.nsecsElapsed() / 1e6);
+      if (balloon.Busy) run.maxGapMs = std::max(run.maxGapMs, gap.nsecsElapsed() / 1e6);
       gap.restart();
     });
     probe.start();
     gap.start();
     run.passSeconds = TimeOf([&] {
       window.Form().bitOptimize->click();
-      while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      while (balloon.Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
-    run.bytes = Balloon->Size;
+    run.bytes = balloon.Size;
     probe.stop();
     window.Form().btCancel->click();
     while (window.Optimization()->OptimTimer().Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -78,13 +79,14 @@ Run FromEngine(RealEngineServices& services, std::uint32_t targetMb) {
   return BestOf(kRounds, [&] {
     TCorvane engine(services.Services());
     engine.SetUnits(true);
+    TBalloon& balloon = engine.Balloon();
     Run run;
-    CountTicks(run.ticks);
+    CountTicks(balloon, run.ticks);
     run.passSeconds = TimeOf([&] {
       engine.StartPass(targetMb);
-      while (Balloon->Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      while (balloon.Busy) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
-    run.bytes = Balloon->Size;
+    run.bytes = balloon.Size;
     return run;
   }, PassSeconds);
 }

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   const WindowServices world{realWorld.Clipboard, realWorld.Urls,     realWorld.Help,
                              realWorld.Power,     answerOk,           realWorld.Clock,
                              realWorld.Notifier,  realWorld.MemoryMonitor, realWorld.PositionKnown,
-                             realWorld.ProgramFile};
+                             realWorld.ProgramFile, realWorld.SettingsFolder};
   TfrmMainCorvane window(engine.Services(), world);
   window.show();
   QCoreApplication::processEvents();

@@ -48,11 +48,9 @@ TfrmComOpt::TfrmComOpt(const EngineServices& services, const IClock& clock, std:
     move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmComOpt::~TfrmComOpt() {
-  // Leaving while a pass still runs (the event loop ended early): stop it safely.
-  delete Engine;
-  Engine = nullptr;
-}
+// Leaving while a pass still runs (the event loop ended early) frees the engine with
+// the window: its balloon's timer stops and its buffer goes.
+TfrmComOpt::~TfrmComOpt() = default;
 
 void TfrmComOpt::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -78,25 +76,24 @@ void TfrmComOpt::FormActivate() {
     SetScreenCursorBusy(false);
   };
   run_->OnEnded = [this] {
-    delete Engine;
-    Engine = nullptr;
+    engine_.reset();
     finished_ = true;
     done(QDialog::Accepted);
   };
 
-  Engine = new TCorvane(services_);
-  Engine->ProgressBar = &barView_;
-  Engine->SetUnits(true);
-  Engine->ReadStatus(false);
+  engine_ = std::make_unique<TCorvane>(services_);
+  engine_->ProgressBar = &barView_;
+  engine_->SetUnits(true);
+  engine_->ReadStatus(false);
 
-  const ComOptPlan plan = PlanComOpt(Engine->TotalPhysMb, percentArg_, switchArg_);
-  run_->Start(*Engine, plan.TargetMb, plan.PassesLeft);
+  const ComOptPlan plan = PlanComOpt(engine_->TotalPhysMb, percentArg_, switchArg_);
+  run_->Start(*engine_, plan.TargetMb, plan.PassesLeft);
 }
 
 void TfrmComOpt::OptimMon() { run_->OptimMon(); }
 
 void TfrmComOpt::FormKeyPress(char key) {
-  if (key == kEsc && Balloon) Balloon->Abort();
+  if (key == kEsc && engine_) engine_->Balloon().Abort();
 }
 
 void TfrmComOpt::EndRun() {

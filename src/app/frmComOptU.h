@@ -29,6 +29,8 @@ class TfrmComOpt : public QDialog {
   QProgressBar* pbComOpt;
   // The run, from the first activation on.
   const TOptimizationRun* Run() const { return run_.get(); }
+  // The engine while the run uses it; none before and after.
+  const TCorvane* Engine() const { return engine_.get(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -44,6 +46,8 @@ class TfrmComOpt : public QDialog {
   std::string percentArg_;
   std::string switchArg_;
   ProgressBarAdapter barView_;
+  // After the bar it draws on, so that it goes first.
+  std::unique_ptr<TCorvane> engine_;
   bool started_ = false;
   bool finished_ = false;
 };

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-TBalloon* Balloon = nullptr;
-
 TBalloon::TBalloon(std::unique_ptr<TTimer> tickTimer, IMessagePump& pump,
                    std::unique_ptr<IBalloonBuffer> buffer)
     : Buffer(std::move(buffer)), TickTimer(std::move(tickTimer)), pump_(pump) {

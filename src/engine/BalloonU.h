@@ -47,6 +47,3 @@ class TBalloon {
 
   IMessagePump& pump_;
 };
-
-// The one balloon, owned by the engine.
-extern TBalloon* Balloon;

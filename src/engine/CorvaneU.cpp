@@ -2,24 +2,18 @@
 
 #include "platform/Rounding.h"
 
-TCorvane* Engine = nullptr;
-
 TCorvane::TCorvane(const EngineServices& services)
     : memory_(services.Memory),
       profileLockFolder_(services.ProfileLockFolder),
-      windowsFolder_(services.WindowsFolder) {
-  auto timer = services.Timers.CreateTimer();
-  Balloon = new TBalloon(std::move(timer), services.Pump, services.MakeBalloonBuffer());
+      windowsFolder_(services.WindowsFolder),
+      balloon_(std::make_unique<TBalloon>(services.Timers.CreateTimer(), services.Pump,
+                                          services.MakeBalloonBuffer())) {
   ShowPhys = true;
   ShowPage = true;
   HistoryAttached = false;
 }
 
-TCorvane::~TCorvane() {
-  Samples.clear();
-  delete Balloon;
-  Balloon = nullptr;
-}
+TCorvane::~TCorvane() = default;
 
 void TCorvane::SetUnits(bool kilobytes) {
   Kilobytes = kilobytes;
@@ -60,12 +54,12 @@ void TCorvane::ReadStatus(bool withHistorySample) {
 
 void TCorvane::StartPass(std::uint32_t targetMb) {
   ReadStatus(false);
-  Balloon->Bar = ProgressBar;
-  Balloon->SetStart(0);
+  balloon_->Bar = ProgressBar;
+  balloon_->SetStart(0);
   if (targetMb == 0)
-    Balloon->SetTarget(TotalPhys + TotalPhys);
+    balloon_->SetTarget(TotalPhys + TotalPhys);
   else
-    Balloon->SetTarget(static_cast<std::uint64_t>(targetMb) * TBalloon::BytesPerMb);
-  Balloon->Step = TotalPhys / 48;
-  Balloon->Start();
+    balloon_->SetTarget(static_cast<std::uint64_t>(targetMb) * TBalloon::BytesPerMb);
+  balloon_->Step = TotalPhys / 48;
+  balloon_->Start();
 }

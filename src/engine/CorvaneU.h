@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/BalloonU.h"
@@ -27,6 +28,9 @@ class TCorvane {
 
   void AttachHistory(IImage& image);
   void DrawHistory(bool erase);
+
+  // The engine's one balloon: each pass grows it and lets it go.
+  TBalloon& Balloon() const { return *balloon_; }
 
   void ReadVCache();
   void WriteVCache(std::uint32_t minFileCache, std::uint32_t maxFileCache, std::uint32_t chunkSize);
@@ -80,7 +84,5 @@ class TCorvane {
   IMemorySource& memory_;
   std::function<std::string()> profileLockFolder_;
   std::function<std::string()> windowsFolder_;
+  std::unique_ptr<TBalloon> balloon_;
 };
-
-// The one engine while a window needs memory figures.
-extern TCorvane* Engine;

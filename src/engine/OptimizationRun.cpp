@@ -22,13 +22,14 @@ void TOptimizationRun::Start(TCorvane& engine, std::int32_t targetMb, std::int32
 }
 
 void TOptimizationRun::OptimMon() {
-  if (engine_ == nullptr || Balloon == nullptr || Balloon->Busy) return;
+  if (engine_ == nullptr || engine_->Balloon().Busy) return;
   TCorvane& engine = *engine_;
+  const TBalloon& balloon = engine.Balloon();
   optimTimer_->SetEnabled(false);
   engine.ReadStatus(false);
-  if (Balloon->Held > 0) grew_ = true;
+  if (balloon.Held > 0) grew_ = true;
 
-  if (WantsAnotherPass(passesLeft_, engine.AvailPhysMb, targetMb_, Balloon->Aborted)) {
+  if (WantsAnotherPass(passesLeft_, engine.AvailPhysMb, targetMb_, balloon.Aborted)) {
     --passesLeft_;
     if (further_ == FurtherPasses::RaiseTarget)
       targetMb_ = RaisedTargetMb(targetMb_, engine.TotalPhysMb);
@@ -43,13 +44,13 @@ void TOptimizationRun::OptimMon() {
 void TOptimizationRun::End() {
   endMs_ = clock_.NowMs();
   elapsedSeconds_ = static_cast<std::int32_t>((endMs_ - startMs_) / 1000);
-  memoryTooLow_ = Balloon->Failed && !grew_;
+  memoryTooLow_ = engine_->Balloon().Failed && !grew_;
   engine_ = nullptr;
   if (OnEnded) OnEnded();
 }
 
 bool TOptimizationRun::PassUnderWay() const {
-  return engine_ != nullptr && Balloon != nullptr && Balloon->Busy && optimTimer_->Enabled();
+  return engine_ != nullptr && engine_->Balloon().Busy && optimTimer_->Enabled();
 }
 
 void TOptimizationRun::StopWatching() {

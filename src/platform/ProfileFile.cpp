@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +12,9 @@
 #include <chrono>
 #include <climits>
 #include <deque>
-#include <thread>
 
 #include "platform/linux/Descriptor.h"
+#include "platform/linux/TimedLock.h"
 #include "platform/linux/WholeFile.h"
 
 namespace {
@@ -155,19 +154,10 @@ class WriteLock {
                              std::to_string(folder.st_ino) + ".lock";
     fd_ = OpenRetrying(AT_FDCWD, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      // A writer of ours holds a lock for one replacement of the file; one that holds
-      // it longer is taken for a stuck one, and the write is refused rather than left
-      // waiting at the program's end.
-      if (std::chrono::steady_clock::now() >= deadline) {
-        heldUp_ = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // A writer of ours holds the lock for one replacement of the file; one that holds
+    // it longer is taken for a stuck one, and the write is refused rather than left
+    // waiting at the program's end. Any other failure writes without the lock.
+    heldUp_ = LockWithin(fd_, wait) == EWOULDBLOCK;
   }
   ~WriteLock() {
     if (fd_ >= 0) ::close(fd_);  // closing the only descriptor lets the lock go

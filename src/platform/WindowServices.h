@@ -28,4 +28,6 @@ struct WindowServices {
   bool PositionKnown = true;
   // The program's own file, which carries its version block.
   std::string ProgramFile;
+  // Where the settings file lives: the folder the program was started in.
+  std::string SettingsFolder;
 };

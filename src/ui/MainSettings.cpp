@@ -1,10 +1,5 @@
 #include "ui/MainSettings.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,18 +11,6 @@ namespace {
 const char* YesNo(bool flag) { return flag ? "Yes" : "No"; }
 
 }  // namespace
-
-std::string MainSettingsDir() {
-  // getcwd gives the folder's bytes as they are; a name that is not UTF-8 would not
-  // survive a trip through a Unicode string.
-  std::string dir(PATH_MAX, '\0');
-  while (::getcwd(dir.data(), dir.size()) == nullptr) {
-    if (errno != ERANGE) return ".";  // the folder is gone: writes there are refused
-    dir.resize(dir.size() * 2);
-  }
-  dir.resize(std::strlen(dir.c_str()));
-  return dir;
-}
 
 std::string MainSettingsFileName(const std::string& dir) { return dir + "/corvane.ini"; }
 

@@ -35,9 +35,6 @@ struct TMainSettings {
   bool operator==(const TMainSettings&) const = default;
 };
 
-// The folder of the settings file: the current directory, as the system's bytes.
-std::string MainSettingsDir();
-
 // The settings file in the folder dir, named by plain concatenation.
 std::string MainSettingsFileName(const std::string& dir);
 

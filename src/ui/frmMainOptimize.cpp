@@ -154,11 +154,11 @@ TOptimizationRun& TfrmMainCorvane::Run() const {
 }
 
 void TfrmMainCorvane::btCancelClick(QObject*) {
-  if (Balloon != nullptr) Balloon->Abort();
+  if (engine_) engine_->Balloon().Abort();
 }
 
 void TfrmMainCorvane::FormKeyPress(QObject*, char key) {
-  if (key == kEsc && Balloon != nullptr) Balloon->Abort();
+  if (key == kEsc) btCancelClick(this);
 }
 
 void TfrmMainCorvane::keyPressEvent(QKeyEvent* event) {

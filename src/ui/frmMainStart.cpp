@@ -34,7 +34,7 @@ TCorvane& TfrmMainCorvane::Eng() const {
 }
 
 void TfrmMainCorvane::FormCreate(QObject*) {
-  IniDir = MainSettingsDir();
+  IniDir = world_.SettingsFolder;
   tray_ = std::make_unique<TTrayAndWindowState>(
       *this, TrayAndWindowControls{mniMinimize, mniRestore, mniOnTop, mniMinTray}, pmTrayIcon,
       [this] { TrayIconDblClick(&Tray().TrayIcon()); });
@@ -58,19 +58,19 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   AppOnHint = &TfrmMainCorvane::ShowHint;
 
   engine_ = std::make_unique<TCorvane>(services_);
-  Engine = engine_.get();
-  Engine->SetUnits(true);
-  Engine->ReadStatus(false);
+  TCorvane& engine = *engine_;
+  engine.SetUnits(true);
+  engine.ReadStatus(false);
   pbOptimizeView_ = std::make_unique<ProgressBarAdapter>(*pbOptimize);
-  Engine->ProgressBar = pbOptimizeView_.get();
-  Engine->AttachHistory(imgHistory->Picture);
-  Engine->HistoryOn = true;
+  engine.ProgressBar = pbOptimizeView_.get();
+  engine.AttachHistory(imgHistory->Picture);
+  engine.HistoryOn = true;
   lbLegend1View_ = std::make_unique<LabelAdapter>(*lbLegend1);
   lbLegend2View_ = std::make_unique<LabelAdapter>(*lbLegend2);
-  Engine->PhysLegend = lbLegend1View_.get();
-  Engine->PageLegend = lbLegend2View_.get();
+  engine.PhysLegend = lbLegend1View_.get();
+  engine.PageLegend = lbLegend2View_.get();
 
-  if (Engine->TotalPage == 0) {
+  if (engine.TotalPage == 0) {
     lbVirt->setEnabled(false);
     lbPageDesc->setEnabled(false);
   }
@@ -80,7 +80,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   // A bad [vcache] value is told to the user; the values not read stay 0 and the
   // rest of start-up runs, as the window is of no use without it.
   try {
-    Engine->ReadVCache();
+    engine.ReadVCache();
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromUtf8(e.what()));
   }
@@ -193,7 +193,6 @@ void TfrmMainCorvane::FormDestroy(QObject*) {
   WriteMainSettings(ini, s, world_.PositionKnown);
   ini.Flush();
 
-  Engine = nullptr;
   vcache_.reset();
   engine_.reset();
   FileVer.reset();
@@ -205,7 +204,7 @@ void TfrmMainCorvane::Terminate() {
   // A pass under way is inside a growth step that serves this very event: the engine
   // must outlive it, so the pass is stopped and the end follows once it is over.
   if (optimization_ && optimization_->PassUnderWay()) {
-    Balloon->Abort();
+    Eng().Balloon().Abort();
     optimization_->SetExitAfter();
     return;
   }

@@ -47,7 +47,7 @@ void TfrmMainCorvane::SetAppTitle(const QString& title) {
 
 void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   TCorvane& engine = Eng();
-  if (Balloon->Busy) {
+  if (engine.Balloon().Busy) {
     if (bitOptimize->isEnabled()) bitOptimize->setFocus();
     return;
   }

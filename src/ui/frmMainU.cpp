@@ -68,13 +68,12 @@ TfrmMainCorvane::~TfrmMainCorvane() {
     formDestroyed_ = true;
     Guarded([this] { FormDestroy(this); });
   }
-  // A refused settings write ends FormDestroy early; the engine still goes with the window.
-  if (Engine == engine_.get()) Engine = nullptr;
 }
 
 void TfrmMainCorvane::BringForward() {
-  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-  show();
+  // Back from the taskbar or the tray as a restore brings it, then in front even when
+  // it was shown all along.
+  Tray().ApplicationRestore();
   raise();
   activateWindow();
 }

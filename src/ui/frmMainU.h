@@ -152,6 +152,8 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   bool ClearClipFirst = false;
   const int Win32Platform;
   std::unique_ptr<TFileVersion> FileVer;
+  // The memory engine from start-up to the end; none outside that.
+  TCorvane* Engine() const { return engine_.get(); }
   // The optimization under way or the last one; none before start-up has made it.
   const TOptimizationRun* Optimization() const { return optimization_.get(); }
   const TLowMemoryWarningMonitor& LowMemoryWarning() const { return *warning_; }

@@ -20,7 +20,7 @@ class ComOptWindowTest : public ::testing::Test {
   ManualTimer& mon() { return *world.timers.created.at(0); }
   ManualTimer& tick() { return *world.timers.created.at(1); }
   void FinishPass() {
-    while (Balloon && Balloon->Busy) ASSERT_TRUE(tick().Fire());
+    while (form->Engine() != nullptr && form->Engine()->Balloon().Busy) ASSERT_TRUE(tick().Fire());
   }
 
   FakeEngineWorld world{};
@@ -54,12 +54,12 @@ TEST_F(ComOptWindowTest, MaximalRunIsOnePassThenTheWindowCloses) {
   EXPECT_EQ(form->Run()->PassesLeft(), 1);
   EXPECT_EQ(mon().Interval(), 100);
   EXPECT_TRUE(mon().Enabled());
-  EXPECT_EQ(Balloon->Target, 510 * MiB);
+  EXPECT_EQ(form->Engine()->Balloon().Target, 510 * MiB);
   EXPECT_TRUE(mon().Fire());  // busy: nothing happens
   EXPECT_TRUE(mon().Enabled());
   FinishPass();
   mon().Fire();
-  EXPECT_EQ(Engine, nullptr);
+  EXPECT_EQ(form->Engine(), nullptr);
   EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
@@ -72,9 +72,9 @@ TEST_F(ComOptWindowTest, ForcedRunRepeatsWhileFreeMemoryStaysBelowTheTarget) {
   for (;;) {
     FinishPass();
     mon().Fire();
-    if (Engine == nullptr) break;
+    if (form->Engine() == nullptr) break;
     ++passes;
-    EXPECT_EQ(Balloon->Target, 128 * MiB);  // the same target every pass
+    EXPECT_EQ(form->Engine()->Balloon().Target, 128 * MiB);  // the same target every pass
     EXPECT_EQ(form->pbComOpt->value(), 0);
   }
   EXPECT_EQ(passes, 3);  // 100 MiB free never reaches 128
@@ -87,7 +87,7 @@ TEST_F(ComOptWindowTest, ForcedRunStopsOnceTheTargetIsFree) {
   form->FormActivate();  // reads: first snapshot, pass start
   FinishPass();
   mon().Fire();  // sees 128 MiB free
-  EXPECT_EQ(Engine, nullptr);
+  EXPECT_EQ(form->Engine(), nullptr);
 }
 
 TEST_F(ComOptWindowTest, EscEndsTheRunWithTheCurrentPass) {
@@ -96,11 +96,11 @@ TEST_F(ComOptWindowTest, EscEndsTheRunWithTheCurrentPass) {
   tick().Fire();
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
   QCoreApplication::sendEvent(form.get(), &esc);
-  EXPECT_TRUE(Balloon->Aborted);
+  EXPECT_TRUE(form->Engine()->Balloon().Aborted);
   tick().Fire();  // grows once more and ends
-  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_FALSE(form->Engine()->Balloon().Busy);
   mon().Fire();
-  EXPECT_EQ(Engine, nullptr);  // no second pass after Esc
+  EXPECT_EQ(form->Engine(), nullptr);  // no second pass after Esc
   EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
@@ -108,10 +108,10 @@ TEST_F(ComOptWindowTest, OtherKeysAndALaterActivationStartNothing) {
   Make("50", "");
   form->FormActivate();
   form->FormKeyPress('q');
-  EXPECT_FALSE(Balloon->Aborted);
-  TCorvane* first = Engine;
+  EXPECT_FALSE(form->Engine()->Balloon().Aborted);
+  const TCorvane* first = form->Engine();
   form->FormActivate();
-  EXPECT_EQ(Engine, first);
+  EXPECT_EQ(form->Engine(), first);
   EXPECT_EQ(world.timers.created.size(), 2u);  // no second monitor or balloon
 }
 
@@ -119,8 +119,8 @@ TEST_F(ComOptWindowTest, ClosingTheWindowMidRunStopsLikeEsc) {
   Make("50", "");
   form->FormActivate();
   form->close();
-  EXPECT_TRUE(Balloon->Aborted);
-  EXPECT_TRUE(Balloon->Busy);  // the pass still ends in its own tick
+  EXPECT_TRUE(form->Engine()->Balloon().Aborted);
+  EXPECT_TRUE(form->Engine()->Balloon().Busy);  // the pass still ends in its own tick
 }
 
 }  // namespace

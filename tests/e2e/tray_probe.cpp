@@ -1,5 +1,7 @@
 // A window with the program's tray icon, for whole-program tray tests.
-// Prints "available 0|1" at start and "dblclick" at each double-click on the icon.
+// Prints "available 0|1" and "interval MS" (the double-click interval) at start,
+// "activated REASON" for every activation the tray reports (QSystemTrayIcon's reason
+// numbers) and "dblclick" at each double-click the icon's handler sees.
 // Usage: corvane_tray_probe [minimize-to-tray]
 #include <QApplication>
 #include <QMainWindow>
@@ -26,6 +28,11 @@ int main(int argc, char** argv) {
   tray.SetPopupMenu(&menu);
   tray.SetShowHint(true);
   tray.SetIconVisible(true);
+  // Connected after the icon's own handler: a reason prints once the handler has seen it.
+  QObject::connect(&tray.Tray(), &QSystemTrayIcon::activated, [](QSystemTrayIcon::ActivationReason reason) {
+    std::printf("activated %d\n", static_cast<int>(reason));
+    std::fflush(stdout);
+  });
   tray.OnDblClick = [] {
     std::puts("dblclick");
     std::fflush(stdout);
@@ -33,7 +40,8 @@ int main(int argc, char** argv) {
   tray.SetHint("Phys: 34Mb of 127Mb ");
   tray.SetMinimizeToTray(argc > 1 && std::strcmp(argv[1], "minimize-to-tray") == 0);
 
-  std::printf("available %d\n", QSystemTrayIcon::isSystemTrayAvailable() ? 1 : 0);
+  std::printf("available %d\ninterval %d\n", QSystemTrayIcon::isSystemTrayAvailable() ? 1 : 0,
+              QApplication::doubleClickInterval());
   std::fflush(stdout);
   window.show();
   return app.exec();

@@ -1,9 +1,11 @@
+#!/usr/bin/env bash
 # The tray icon in a real X session: the program runs on without a tray, a tray
 # that appears late takes the icon, a left double-click reaches the handler, the
 # right button opens the menu, minimizing to the tray leaves only the icon, the
 # program's window stays on top through many trips to the tray and back, and, with
 # every core busy, its tray menu offers the one action that applies after each trip.
 # $1 is the corvane binary; the tray and window probes are built next to the tests.
+set -u
 source "$(dirname "$0")/lib.sh"
 
 PROBE=${CORVANE_TRAY_PROBE:-$(dirname "$1")/../tests/corvane_tray_probe}
@@ -24,16 +26,27 @@ start_probe() {
 embedded_icon() { e2e_embedded_icon "$CLASS"; }
 not_in_client_list() { ! e2e_in_client_list "$1"; }
 dblclicks() { grep -c '^dblclick$' "$PROBE_OUT"; }
+# How many activations of QSystemTrayIcon reason $1 the probe has seen (1 context menu,
+# 2 double-click, 3 trigger).
+activations() { grep -c "^activated $1\$" "$PROBE_OUT"; }
+activations_above() { [ "$(activations "$1")" -gt "$2" ]; }
+is_iconic() { xprop -id "$1" WM_STATE | grep -q "window state: Iconic"; }
+# A click later than the probe's double-click interval can no longer pair with the one
+# before it: waits that long after the probe's last report.
+wait_out_double_click() {
+  local ms
+  ms=$(( $(sed -n 's/^interval //p' "$PROBE_OUT") + 100 ))
+  sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
+}
 
 e2e_start_x
 
 # No tray at all: the program runs on, and minimizing keeps its taskbar entry.
 start_probe 1
 e2e_wait_for 5 grep -q "^available 0$" "$PROBE_OUT" || e2e_fail "probe saw a tray where there is none"
-sleep 1
-kill -0 $PROBE_PID 2>/dev/null || e2e_fail "probe ended without a tray"
 xdotool windowminimize "$PROBE_WIN"
-sleep 1
+e2e_wait_for 5 is_iconic "$PROBE_WIN" || e2e_fail "the window was not minimized"
+kill -0 $PROBE_PID 2>/dev/null || e2e_fail "probe ended without a tray"
 e2e_in_client_list "$PROBE_WIN" || e2e_fail "a minimized window lost its taskbar entry without minimize-to-tray"
 
 # A tray that appears late still takes the icon.
@@ -44,12 +57,15 @@ ICON=$(embedded_icon)
 # A left double-click reaches the handler; a single click does not.
 xdotool mousemove --window "$ICON" 10 10 click --repeat 2 --delay 60 1
 e2e_wait_for 5 grep -q '^dblclick$' "$PROBE_OUT" || e2e_fail "the double-click did not reach OnDblClick"
-sleep 1
+wait_out_double_click
+triggers=$(activations 3)
 xdotool mousemove --window "$ICON" 10 10 click 1
-sleep 1.5
+e2e_wait_for 5 activations_above 3 "$triggers" || e2e_fail "the single click was not reported"
 [ "$(dblclicks)" = 1 ] || e2e_fail "a single click counted as a double-click ($(dblclicks))"
+wait_out_double_click
+menus=$(activations 1)
 xdotool mousemove --window "$ICON" 10 10 click --repeat 2 --delay 60 3
-sleep 1
+e2e_wait_for 5 activations_above 1 $((menus + 1)) || e2e_fail "the right clicks were not reported"
 [ "$(dblclicks)" = 1 ] || e2e_fail "a right double-click reached OnDblClick"
 xdotool key Escape
 
@@ -76,7 +92,8 @@ wait $PROBE_PID 2>/dev/null
 
 # Corvane itself, minimized to the tray and brought back by a double-click, round after
 # round: the window manager forgets a withdrawn window's state, and the window must come
-# back above others each time. A probe window is the other one.
+# back above others each time, whether a double-click on the icon or a second start of
+# the program brings it. A probe window is the other one.
 start_probe 3
 corvane=$(realpath "$1")
 work="$E2E_TMP/work"
@@ -109,8 +126,15 @@ stays_over_probe "at start"
 for round in $(seq 15); do
   xdotool windowminimize "$window"
   e2e_wait_for 10 not_in_client_list "$window" || e2e_fail "round $round: the window was not minimized to the tray"
-  xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1
-  e2e_wait_for 10 is_viewable "$window" || e2e_fail "round $round: a double-click on the icon brought no window back"
+  if [ $((round % 2)) -eq 0 ]; then
+    how="a second start"
+    (cd "$work" && exec timeout 20 "$corvane") >>"$E2E_TMP/second-start.log" 2>&1 ||
+      e2e_fail "round $round: $how failed: $(tail -n 5 "$E2E_TMP/second-start.log")"
+  else
+    how="a double-click on the icon"
+    xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 60 1
+  fi
+  e2e_wait_for 10 is_viewable "$window" || e2e_fail "round $round: $how brought no window back"
   e2e_wait_for 10 e2e_in_client_list "$window" || e2e_fail "round $round: the window came back unmanaged"
   e2e_wait_for 10 on_top || e2e_fail "round $round: the window came back without staying on top: $(state)"
   stays_over_probe "round $round"

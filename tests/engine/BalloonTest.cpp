@@ -18,11 +18,11 @@ class BalloonTest : public ::testing::Test {
     engine->SetUnits(true);
     engine->ReadStatus(false);
   }
-  ManualTimer& tick() { return world.TickTimer(); }
+  ManualTimer& tick() { return TickTimerOf(*engine); }
   // Fires the tick timer until the pass ends; returns the number of ticks.
   int RunPass(int limit = 1000) {
     int ticks = 0;
-    while (Balloon->Busy && ticks < limit) {
+    while (engine->Balloon().Busy && ticks < limit) {
       EXPECT_TRUE(tick().Fire());
       ++ticks;
     }
@@ -42,25 +42,25 @@ TEST_F(BalloonTest, TimerIsTenMillisecondsAndOffUntilAPass) {
 
 TEST_F(BalloonTest, SixtyFourMegabyteTargetEndsInTheSixtyFourthTick) {
   engine->StartPass(64);
-  EXPECT_EQ(Balloon->Step, 1 * MiB);
-  EXPECT_EQ(Balloon->Target, 64 * MiB);
+  EXPECT_EQ(engine->Balloon().Step, 1 * MiB);
+  EXPECT_EQ(engine->Balloon().Target, 64 * MiB);
   EXPECT_EQ(bar.min, 0);
   EXPECT_EQ(bar.max, 64);
   EXPECT_EQ(bar.position, 0);
   for (int i = 1; i <= 63; ++i) {
     ASSERT_TRUE(tick().Fire());
-    ASSERT_TRUE(Balloon->Busy) << "ended early in tick " << i;
+    ASSERT_TRUE(engine->Balloon().Busy) << "ended early in tick " << i;
     EXPECT_EQ(bar.position, i);
     EXPECT_EQ(world.buffer->Size(), static_cast<std::uint64_t>(i) * MiB);
   }
   ASSERT_TRUE(tick().Fire());
-  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_FALSE(engine->Balloon().Busy);
   EXPECT_FALSE(tick().Enabled());
   EXPECT_EQ(world.buffer->peak, 64 * MiB);
   EXPECT_EQ(world.buffer->Size(), 0u);  // released at once
   EXPECT_EQ(bar.position, 64);
-  EXPECT_FALSE(Balloon->Failed);
-  EXPECT_FALSE(Balloon->Aborted);
+  EXPECT_FALSE(engine->Balloon().Failed);
+  EXPECT_FALSE(engine->Balloon().Aborted);
 }
 
 TEST_F(BalloonTest, EveryPassTakesAFreshSnapshot) {
@@ -71,7 +71,7 @@ TEST_F(BalloonTest, EveryPassTakesAFreshSnapshot) {
 
 TEST_F(BalloonTest, ZeroTargetAimsAtTwiceThePhysicalMemory) {
   engine->StartPass(0);
-  EXPECT_EQ(Balloon->Target, 96 * MiB);
+  EXPECT_EQ(engine->Balloon().Target, 96 * MiB);
   EXPECT_EQ(bar.max, 96);
   EXPECT_EQ(world.buffer->reserved, 97 * MiB);  // room for the step that passes the target
   EXPECT_EQ(RunPass(), 96);
@@ -90,11 +90,11 @@ TEST_F(BalloonTest, AbortDuringAPassGrowsOnceMoreThenEnds) {
   engine->StartPass(64);
   tick().Fire();
   tick().Fire();
-  Balloon->Abort();
-  EXPECT_TRUE(Balloon->Busy);
+  engine->Balloon().Abort();
+  EXPECT_TRUE(engine->Balloon().Busy);
   tick().Fire();
-  EXPECT_FALSE(Balloon->Busy);
-  EXPECT_TRUE(Balloon->Aborted);
+  EXPECT_FALSE(engine->Balloon().Busy);
+  EXPECT_TRUE(engine->Balloon().Aborted);
   EXPECT_EQ(world.buffer->peak, 3 * MiB);
   EXPECT_EQ(world.buffer->Size(), 0u);
   EXPECT_EQ(bar.position, 64);  // full, whatever ended the pass
@@ -102,9 +102,9 @@ TEST_F(BalloonTest, AbortDuringAPassGrowsOnceMoreThenEnds) {
 
 TEST_F(BalloonTest, AbortFromAPendingEventEndsThatSameTick) {
   engine->StartPass(64);
-  world.pump.hook = [] { Balloon->Abort(); };
+  world.pump.hook = [this] { engine->Balloon().Abort(); };
   tick().Fire();
-  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_FALSE(engine->Balloon().Busy);
   EXPECT_EQ(world.buffer->peak, 1 * MiB);
 }
 
@@ -115,7 +115,7 @@ TEST_F(BalloonTest, LargeStepsAreWrittenInSlicesThatServeEvents) {
   engine.reset();
   MakeEngine();
   engine->StartPass(4096);
-  ASSERT_EQ(Balloon->Step, 1024 * MiB);
+  ASSERT_EQ(engine->Balloon().Step, 1024 * MiB);
   const int before = world.pump.calls;
   ASSERT_TRUE(tick().Fire());
   EXPECT_EQ(world.pump.calls - before, 16);  // one before the step, one after each slice but the last
@@ -124,22 +124,22 @@ TEST_F(BalloonTest, LargeStepsAreWrittenInSlicesThatServeEvents) {
   EXPECT_EQ(bar.position, 1024);
 
   int calls = 0;
-  world.pump.hook = [&calls] {
-    if (++calls == 3) Balloon->Abort();
+  world.pump.hook = [this, &calls] {
+    if (++calls == 3) engine->Balloon().Abort();
   };
   ASSERT_TRUE(tick().Fire());
-  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_FALSE(engine->Balloon().Busy);
   EXPECT_EQ(world.buffer->peak, 1024 * MiB + 2 * 64 * MiB);
   EXPECT_EQ(world.buffer->Size(), 0u);
 }
 
 TEST_F(BalloonTest, AbortWhileIdleOnlySetsTheFlagUntilTheNextStart) {
-  Balloon->Abort();
-  EXPECT_TRUE(Balloon->Aborted);
-  EXPECT_FALSE(Balloon->Busy);
+  engine->Balloon().Abort();
+  EXPECT_TRUE(engine->Balloon().Aborted);
+  EXPECT_FALSE(engine->Balloon().Busy);
   EXPECT_FALSE(tick().Enabled());
   engine->StartPass(4);
-  EXPECT_FALSE(Balloon->Aborted);
+  EXPECT_FALSE(engine->Balloon().Aborted);
   EXPECT_EQ(RunPass(), 4);
 }
 
@@ -147,10 +147,10 @@ TEST_F(BalloonTest, FailedGrowthEndsThePassQuietly) {
   world.buffer->failAt = 5 * MiB;
   engine->StartPass(64);
   EXPECT_EQ(RunPass(), 5);
-  EXPECT_TRUE(Balloon->Failed);
-  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_TRUE(engine->Balloon().Failed);
+  EXPECT_FALSE(engine->Balloon().Busy);
   EXPECT_EQ(world.buffer->peak, 4 * MiB);
-  EXPECT_EQ(Balloon->Held, 4 * MiB);
+  EXPECT_EQ(engine->Balloon().Held, 4 * MiB);
   EXPECT_EQ(world.buffer->Size(), 0u);
   // The failed size never reached the bar; the end set it full.
   ASSERT_GE(bar.positions.size(), 2u);
@@ -162,13 +162,13 @@ TEST_F(BalloonTest, AGrowthRefusedAtOnceHoldsNothing) {
   world.buffer->failAt = 1;
   engine->StartPass(64);
   EXPECT_EQ(RunPass(), 1);
-  EXPECT_TRUE(Balloon->Failed);
-  EXPECT_EQ(Balloon->Held, 0u);
+  EXPECT_TRUE(engine->Balloon().Failed);
+  EXPECT_EQ(engine->Balloon().Held, 0u);
   // The next pass starts from nothing again.
   world.buffer->failAt = UINT64_MAX;
   engine->StartPass(2);
   RunPass();
-  EXPECT_EQ(Balloon->Held, 2 * MiB);
+  EXPECT_EQ(engine->Balloon().Held, 2 * MiB);
 }
 
 TEST_F(BalloonTest, ConsecutivePassesResetTheBar) {
@@ -180,7 +180,7 @@ TEST_F(BalloonTest, ConsecutivePassesResetTheBar) {
   EXPECT_EQ(bar.min, 0);
   EXPECT_EQ(bar.max, 16);
   EXPECT_EQ(bar.position, 0);
-  EXPECT_FALSE(Balloon->Failed);
+  EXPECT_FALSE(engine->Balloon().Failed);
   EXPECT_EQ(RunPass(), 16);
 }
 
@@ -190,7 +190,6 @@ TEST_F(BalloonTest, EngineFreedMidPassStopsTheTimerAndGivesTheBytesBack) {
   tick().Fire();
   ASSERT_TRUE(tick().Enabled());
   engine.reset();
-  EXPECT_EQ(Balloon, nullptr);
   EXPECT_EQ(world.timers.destroyedWhileEnabled, 0);
   EXPECT_EQ(world.bufferReleasedWhileHolding, 1);
 }
@@ -199,11 +198,11 @@ TEST_F(BalloonTest, EngineFreedMidPassStopsTheTimerAndGivesTheBytesBack) {
 TEST_F(BalloonTest, LargeMachineTargetsDoNotWrap) {
   world.memory.readings = {{24ull * 1024 * MiB, 20ull * 1024 * MiB, 0, 0}};
   engine->StartPass(0);
-  EXPECT_EQ(Balloon->Target, 48ull * 1024 * MiB);
+  EXPECT_EQ(engine->Balloon().Target, 48ull * 1024 * MiB);
   EXPECT_EQ(bar.max, 48 * 1024);
-  EXPECT_EQ(Balloon->Step, 512 * MiB);
+  EXPECT_EQ(engine->Balloon().Step, 512 * MiB);
   engine->StartPass(20000);
-  EXPECT_EQ(Balloon->Target, 20000ull * MiB);
+  EXPECT_EQ(engine->Balloon().Target, 20000ull * MiB);
   EXPECT_EQ(RunPass(), 40);  // 20000 MiB in 512 MiB steps
 }
 

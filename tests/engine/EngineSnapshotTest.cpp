@@ -86,8 +86,8 @@ TEST(EngineLifetime, OwnsTheOneBalloonAndStartsAsDocumented) {
   world.memory.readings = {{MiB, MiB, 0, 0}};
   {
     TCorvane engine(world.Services());
-    ASSERT_NE(Balloon, nullptr);
-    EXPECT_FALSE(Balloon->Busy);
+    EXPECT_EQ(engine.Balloon().Buffer.get(), world.buffer);
+    EXPECT_FALSE(engine.Balloon().Busy);
     EXPECT_TRUE(engine.ShowPhys);
     EXPECT_TRUE(engine.ShowPage);
     EXPECT_FALSE(engine.HistoryOn);
@@ -95,7 +95,6 @@ TEST(EngineLifetime, OwnsTheOneBalloonAndStartsAsDocumented) {
     EXPECT_EQ(engine.Divisor, 0u);
     EXPECT_EQ(engine.UnitText, "");
   }
-  EXPECT_EQ(Balloon, nullptr);
 }
 
 // Machines today hold more than 4 GiB: the snapshot must not wrap.

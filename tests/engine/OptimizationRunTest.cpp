@@ -32,8 +32,8 @@ class OptimizationRunTest : public ::testing::Test {
   }
   ManualTimer& Monitor() { return dynamic_cast<ManualTimer&>(run->OptimTimer()); }
   void RunPass() {
-    for (int ticks = 0; Balloon->Busy && ticks < 1000; ++ticks) ASSERT_TRUE(world.TickTimer().Fire());
-    ASSERT_FALSE(Balloon->Busy);
+    for (int ticks = 0; engine->Balloon().Busy && ticks < 1000; ++ticks) ASSERT_TRUE(TickTimerOf(*engine).Fire());
+    ASSERT_FALSE(engine->Balloon().Busy);
   }
   // Runs the passes and the monitor until the run is over.
   void Finish() {
@@ -63,10 +63,10 @@ TEST_F(OptimizationRunTest, FurtherPassesWhileMemoryStaysShort) {
     further.clear();
     ends = 0;
     Make(how).Start(*engine, 20, 3);
-    EXPECT_EQ(Balloon->Target, 20 * MiB);
+    EXPECT_EQ(engine->Balloon().Target, 20 * MiB);
     Finish();
     EXPECT_EQ(further, expected);
-    EXPECT_EQ(Balloon->Target, static_cast<std::uint64_t>(expected.back().second) * MiB);
+    EXPECT_EQ(engine->Balloon().Target, static_cast<std::uint64_t>(expected.back().second) * MiB);
     EXPECT_EQ(ends, 1);
   }
 }
@@ -76,13 +76,13 @@ TEST_F(OptimizationRunTest, TheMonitorWaitsForTheBalloonAndStopsAfterAnAbort) {
   EXPECT_EQ(Monitor().Interval(), 100);
   EXPECT_FALSE(Monitor().Enabled());
   r.Start(*engine, 20, 3);
-  ASSERT_TRUE(Balloon->Busy);
+  ASSERT_TRUE(engine->Balloon().Busy);
   EXPECT_TRUE(r.PassUnderWay());
   EXPECT_TRUE(Monitor().Fire());
   EXPECT_TRUE(Monitor().Enabled()) << "busy: the monitor goes on";
   EXPECT_EQ(ends, 0);
 
-  Balloon->Abort();
+  engine->Balloon().Abort();
   RunPass();
   EXPECT_FALSE(r.PassUnderWay());
   Monitor().Fire();

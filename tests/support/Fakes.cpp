@@ -1,6 +1,7 @@
 #include "support/Fakes.h"
 
 #include "engine/BalloonU.h"
+#include "engine/CorvaneU.h"
 
 ManualTimer::~ManualTimer() {
   if (Enabled() && destroyedWhileEnabled) ++*destroyedWhileEnabled;
@@ -46,4 +47,6 @@ EngineServices FakeEngineWorld::Services() {
                         [this] { return profileLockFolder; }};
 }
 
-ManualTimer& FakeEngineWorld::TickTimer() { return dynamic_cast<ManualTimer&>(*Balloon->TickTimer); }
+ManualTimer& TickTimerOf(const TCorvane& engine) {
+  return dynamic_cast<ManualTimer&>(*engine.Balloon().TickTimer);
+}

@@ -112,8 +112,10 @@ struct FakeEngineWorld {
   std::string windowsFolder;      // where the engine keeps system.ini
 
   EngineServices Services();
-  // The growth timer of the engine's balloon (which must exist).
-  ManualTimer& TickTimer();
 };
+
+class TCorvane;
+// The growth timer of the engine's balloon, made by a ManualTimerFactory.
+ManualTimer& TickTimerOf(const TCorvane& engine);
 
 constexpr std::uint64_t MiB = 1048576;

@@ -129,9 +129,10 @@ struct FakeWindowWorld {
   FakeLowMemoryMonitor monitor;
   bool positionKnown = true;
   std::string programFile;  // none: the window shows no version
+  std::string settingsFolder;  // none: a window test gives its own folder
 
   WindowServices Services() {
     return WindowServices{clipboard, urls, help, power, modal, clock, notifier, monitor, positionKnown,
-                          programFile};
+                          programFile, settingsFolder};
   }
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
+#include <climits>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -37,10 +39,17 @@ class HelpMenuTest : public MainWindowTest {
     const std::string bytes = ReadFileBytes(ShippedHelpPath());
     ASSERT_FALSE(bytes.empty()) << ShippedHelpPath();
     WriteFileBytes(Dir() + "/CORVANE.HLP", bytes);
+    char started[PATH_MAX];
+    ASSERT_NE(::getcwd(started, sizeof started), nullptr);
+    startedIn_ = started;
+    ASSERT_EQ(::chdir(Dir().c_str()), 0);
   }
   void TearDown() override {
     MainWindowTest::TearDown();
     Application().HelpFile = oldHelpFile_;
+    if (!startedIn_.empty()) {
+      ASSERT_EQ(::chdir(startedIn_.c_str()), 0);
+    }
   }
 
   // The window shown and active, so that its shortcuts are live.
@@ -71,6 +80,7 @@ class HelpMenuTest : public MainWindowTest {
 
  private:
   QString oldHelpFile_;
+  std::string startedIn_;
 };
 
 TEST_F(HelpMenuTest, EachHelpItemAsksForItsTopic) {

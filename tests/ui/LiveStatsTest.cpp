@@ -165,23 +165,23 @@ TEST_F(LiveStatsTest, RateSwitchRestartsTheRunningTimerAtOnce) {
 TEST_F(LiveStatsTest, ShowingTheWindowRefreshesAtOnce) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
   EXPECT_EQ(w.Form().lbPhys->text(), "<undefined>");
-  const std::size_t samples = Engine->Samples.size();
+  const std::size_t samples = Engine()->Samples.size();
   w.show();
   EXPECT_EQ(w.Form().lbPhys->text(), "35328 Kb of 130048 Kb ");
-  EXPECT_EQ(Engine->Samples.size(), samples);
-  EXPECT_EQ(Engine->Samples.back().FreePhysPct, 27);
+  EXPECT_EQ(Engine()->Samples.size(), samples);
+  EXPECT_EQ(Engine()->Samples.back().FreePhysPct, 27);
 }
 
 TEST_F(LiveStatsTest, BusyBalloonLeavesTheDisplayAlone) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
   w.Form().pbOptimize->setValue(40);
-  Balloon->Busy = true;
+  Balloon().Busy = true;
   const int reads = world.memory.reads;
   Refresh();
   EXPECT_EQ(world.memory.reads, reads);
   EXPECT_EQ(w.Form().lbPhys->text(), "<undefined>");
   EXPECT_EQ(w.Form().pbOptimize->value(), 40);
-  Balloon->Busy = false;
+  Balloon().Busy = false;
   Refresh();
   EXPECT_EQ(w.Form().pbOptimize->value(), 0);
 }
@@ -217,7 +217,7 @@ TEST_F(LiveStatsTest, LegendsGreyWhileTheirCurveIsOff) {
   w.Form().cbLegend1->setChecked(false);
   EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM");
   EXPECT_FALSE(w.Form().lbLegend1->isEnabled());
-  EXPECT_FALSE(Engine->ShowPhys);
+  EXPECT_FALSE(Engine()->ShowPhys);
   Refresh();
   EXPECT_EQ(w.Form().lbLegend1->text(), "Free RAM");
   EXPECT_EQ(w.Form().lbLegend2->text(), "Free Swap (70%)");
@@ -231,7 +231,7 @@ TEST_F(LiveStatsTest, LegendsGreyWhileTheirCurveIsOff) {
   w.Form().cbLegend2->setChecked(false);
   EXPECT_EQ(w.Form().lbLegend2->text(), "Free Swap");
   EXPECT_FALSE(w.Form().lbLegend2->isEnabled());
-  EXPECT_FALSE(Engine->ShowPage);
+  EXPECT_FALSE(Engine()->ShowPage);
 }
 
 TEST_F(LiveStatsTest, HistoryTabFollowsTheSwitch) {
@@ -240,14 +240,14 @@ TEST_F(LiveStatsTest, HistoryTabFollowsTheSwitch) {
   w.Form().pcCorvane->setCurrentIndex(tab);
   w.Form().mniShowHistory->trigger();
   EXPECT_FALSE(w.Form().mniShowHistory->isChecked());
-  EXPECT_FALSE(Engine->HistoryOn);
+  EXPECT_FALSE(Engine()->HistoryOn);
   EXPECT_FALSE(w.Form().pcCorvane->isTabVisible(tab));
   // Samples are still taken while nothing is drawn.
   Refresh();
-  EXPECT_EQ(Engine->Samples.back().FreePhysPct, 27);
+  EXPECT_EQ(Engine()->Samples.back().FreePhysPct, 27);
   w.Form().mniShowHistory->trigger();
   EXPECT_TRUE(w.Form().mniShowHistory->isChecked());
-  EXPECT_TRUE(Engine->HistoryOn);
+  EXPECT_TRUE(Engine()->HistoryOn);
   EXPECT_TRUE(w.Form().pcCorvane->isTabVisible(tab));
 }
 

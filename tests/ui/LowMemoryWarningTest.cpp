@@ -39,8 +39,8 @@ class WarningTest : public MainWindowTest {
   void FinishOptimization() {
     auto& monitor = dynamic_cast<ManualTimer&>(window->Optimization()->OptimTimer());
     for (int ticks = 0; window->Optimization()->OptimTimer().Enabled() && ticks < 100000; ++ticks) {
-      if (Balloon->Busy)
-        ASSERT_TRUE(world.TickTimer().Fire());
+      if (Balloon().Busy)
+        ASSERT_TRUE(TickTimerOf(*Engine()).Fire());
       else
         monitor.Fire();
     }
@@ -146,14 +146,14 @@ TEST_F(WarningTest, TheNoticesOptimizeRunsTheTraysOptimize) {
   ASSERT_EQ(outside.notifier.notices.size(), 1u);
 
   outside.notifier.PickAction();
-  EXPECT_TRUE(Balloon->Busy);
+  EXPECT_TRUE(Balloon().Busy);
   EXPECT_FALSE(w.Form().mniOptimizeTray->isEnabled());
   EXPECT_FALSE(w.tmrRefresh->Enabled());
   EXPECT_EQ(w.Form().sbAppHintsPanel0->text(), "Optimizing: Pass 1 of 3...");
   // Picked again while it runs: nothing more starts.
-  const std::uint64_t target = Balloon->Target;
+  const std::uint64_t target = Balloon().Target;
   outside.notifier.PickAction();
-  EXPECT_EQ(Balloon->Target, target);
+  EXPECT_EQ(Balloon().Target, target);
   EXPECT_TRUE(boxes.empty());
   FinishOptimization();
   EXPECT_TRUE(w.tmrRefresh->Enabled());
@@ -187,7 +187,7 @@ TEST_F(WarningTest, WithoutANotificationServiceTheTrayMessageStandsIn) {
   EXPECT_TRUE(outside.notifier.notices.empty());
   EXPECT_TRUE(WarningIcon());
   emit w.Tray().TrayIcon().Tray().messageClicked();
-  EXPECT_TRUE(Balloon->Busy);
+  EXPECT_TRUE(Balloon().Busy);
   EXPECT_FALSE(w.Form().mniOptimizeTray->isEnabled());
 }
 

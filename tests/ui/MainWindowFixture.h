@@ -10,6 +10,7 @@
 
 #include "support/Fakes.h"
 #include "support/TempFiles.h"
+#include "engine/CorvaneU.h"
 #include "support/WindowFakes.h"
 #include "ui/frmMainU.h"
 
@@ -20,7 +21,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Creates the window (which reads the settings) with the Windows platform class.
+  // Creates the window (which reads the settings) with the Windows platform class; its
+  // settings live in the test's folder unless the test named another.
   TfrmMainCorvane& Start(int win32Platform = TfrmMainCorvane::Win32PlatformNT);
   // Destroys the window, which writes the settings.
   void End();
@@ -29,6 +31,9 @@ class MainWindowTest : public ::testing::Test {
   std::string IniPath() const { return Dir() + "/corvane.ini"; }
   std::string SystemIniPath() const { return winDir_.path().toStdString() + "/system.ini"; }
   ManualTimer& RefreshTimer() { return dynamic_cast<ManualTimer&>(*window->tmrRefresh); }
+  // The window's engine from start-up to the end; none outside that.
+  TCorvane* Engine() const { return window ? window->Engine() : nullptr; }
+  TBalloon& Balloon() const { return Engine()->Balloon(); }
 
   FakeEngineWorld world;
   FakeWindowWorld outside;
@@ -38,5 +43,4 @@ class MainWindowTest : public ::testing::Test {
  private:
   QTemporaryDir dir_;
   QTemporaryDir winDir_;
-  std::string oldDir_;
 };

@@ -32,10 +32,10 @@ class OptimizeTest : public MainWindowTest {
   ManualTimer& HideTimer() { return dynamic_cast<ManualTimer&>(*window->tmrHide); }
   // Grows the balloon tick by tick until its pass ends.
   void RunPass() {
-    for (int ticks = 0; Balloon->Busy && ticks < 10000; ++ticks) ASSERT_TRUE(world.TickTimer().Fire());
-    ASSERT_FALSE(Balloon->Busy);
+    for (int ticks = 0; Balloon().Busy && ticks < 10000; ++ticks) ASSERT_TRUE(TickTimerOf(*Engine()).Fire());
+    ASSERT_FALSE(Balloon().Busy);
   }
-  std::uint64_t TargetMb() const { return Balloon->Target / MiB; }
+  std::uint64_t TargetMb() const { return Balloon().Target / MiB; }
   QString Status() const { return window->Form().sbAppHintsPanel0->text(); }
   bool Idle() const {
     return window->Form().bitOptimize->isEnabled() && window->Form().mniOptimize->isEnabled() &&
@@ -88,7 +88,7 @@ TEST_F(OptimizeTest, MaximumIsOnePassTowardTwiceTheMemory) {
   TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nMaximum=Yes\nForce=No\n");
   w.Form().mniOptimize->trigger();
   EXPECT_EQ(Status(), "Optimizing: Pass 1 of 1...");
-  EXPECT_EQ(Balloon->Target, 2 * 127 * MiB);
+  EXPECT_EQ(Balloon().Target, 2 * 127 * MiB);
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
@@ -119,12 +119,12 @@ TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {
     SCOPED_TRACE(name);
     TfrmMainCorvane& w = StartOn(127, 30);
     w.Form().bitOptimize->click();
-    ASSERT_TRUE(world.TickTimer().Fire());
-    ASSERT_TRUE(Balloon->Busy);
+    ASSERT_TRUE(TickTimerOf(*Engine()).Fire());
+    ASSERT_TRUE(Balloon().Busy);
     stop(w);
-    ASSERT_TRUE(world.TickTimer().Fire());
-    EXPECT_FALSE(Balloon->Busy);
-    EXPECT_TRUE(Balloon->Aborted);
+    ASSERT_TRUE(TickTimerOf(*Engine()).Fire());
+    EXPECT_FALSE(Balloon().Busy);
+    EXPECT_TRUE(Balloon().Aborted);
     ASSERT_TRUE(Monitor().Fire());
     EXPECT_TRUE(Idle());
     EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
@@ -215,7 +215,7 @@ TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
-  EXPECT_EQ(Engine, nullptr);  // the end has run
+  EXPECT_EQ(Engine(), nullptr);  // the end has run
   const TProfileFile written(IniPath());
   EXPECT_EQ(written.ReadString("optimization", "To_Free", ""), "42");
   EXPECT_EQ(written.ReadString("optimization", "Force", ""), "No");
@@ -232,11 +232,11 @@ TEST_F(OptimizeTest, ExitDuringAPassStopsItAndEndsAfterwards) {
     if (!std::exchange(chosen, true)) w.Form().mniExit->trigger();
   };
   RunPass();
-  EXPECT_TRUE(Balloon->Aborted);
-  EXPECT_NE(Engine, nullptr);
+  EXPECT_TRUE(Balloon().Aborted);
+  EXPECT_NE(Engine(), nullptr);
   EXPECT_EQ(ReadFileBytes(IniPath()), "");  // not written yet
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_EQ(Engine, nullptr);
+  EXPECT_EQ(Engine(), nullptr);
   const TProfileFile written(IniPath());
   EXPECT_EQ(written.ReadString("optimization", "Force", ""), "Yes");
 }
@@ -289,7 +289,7 @@ TEST_F(OptimizeTest, TrayOptimizeAndExitWhileMinimizedRestoresTheWindowForThePas
     EXPECT_FALSE(w.Optimization()->MinimizeAfter());
     RunPass();
     ASSERT_TRUE(Monitor().Fire());
-    EXPECT_EQ(Engine, nullptr) << "the program ends after the pass";
+    EXPECT_EQ(Engine(), nullptr) << "the program ends after the pass";
     EXPECT_FALSE(w.isMinimized());
     EXPECT_FALSE(w.Tray().IsMinimized());
     End();
@@ -304,15 +304,15 @@ TEST_F(OptimizeTest, ClipboardIsEmptiedFirstOrNothingStarts) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second, "Cannot open clipboard.");
   EXPECT_TRUE(Idle());
-  EXPECT_FALSE(Balloon->Busy);
+  EXPECT_FALSE(Balloon().Busy);
   EXPECT_FALSE(w.Optimization()->ExitAfter());
-  EXPECT_NE(Engine, nullptr);
+  EXPECT_NE(Engine(), nullptr);
   EXPECT_EQ(outside.clipboard.text, "secret");
 
   outside.clipboard.failing = false;
   w.Form().bitOptimize->click();
   EXPECT_EQ(outside.clipboard.text, "");
-  EXPECT_TRUE(Balloon->Busy);
+  EXPECT_TRUE(Balloon().Busy);
 }
 
 // Checking either box clears the other; only the labels grey; the menu item follows Force.

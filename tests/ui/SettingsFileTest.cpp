@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "MainWindowFixture.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
+#include "platform/linux/CurrentFolder.h"
 #include "support/LockHolder.h"
 #include "support/Unprivileged.h"
 #include "ui/MainSettings.h"
@@ -298,7 +300,7 @@ TEST_F(MainWindowTest, ReadOnlySettingsFileIsReportedAndTheWindowStillEnds) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second, QString::fromStdString("Unable to write to " + IniPath() + "."));
   EXPECT_EQ(ReadFileBytes(IniPath()), "[general]\nRefresh=2000\n");
-  EXPECT_EQ(Engine, nullptr);
+  EXPECT_EQ(Engine(), nullptr);
 }
 
 // File > Exit and the close box write the settings at once, while the window is still
@@ -313,7 +315,7 @@ TEST_F(MainWindowTest, UserEndsWriteTheSettingsOnceBeforeTheWindowGoes) {
     ::unlink(IniPath().c_str());
     TfrmMainCorvane& w = Start();
     end(w);
-    EXPECT_EQ(Engine, nullptr);
+    EXPECT_EQ(Engine(), nullptr);
     EXPECT_FALSE(w.tmrRefresh->Enabled());
     const TProfileFile written(IniPath());
     EXPECT_EQ(written.ReadString("general", "Refresh", "<missing>"), "1000");
@@ -364,9 +366,9 @@ TEST_F(MainWindowTest, BadVCacheValueIsReportedAndStartUpCompletes) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].second, "'12x' is not a valid integer value.");
   // What was read before the bad value stands; what was not counts as 0.
-  EXPECT_EQ(Engine->MinFileCache, 2048u);
-  EXPECT_EQ(Engine->MaxFileCache, 0u);
-  EXPECT_EQ(Engine->ChunkSize, 0u);
+  EXPECT_EQ(Engine()->MinFileCache, 2048u);
+  EXPECT_EQ(Engine()->MaxFileCache, 0u);
+  EXPECT_EQ(Engine()->ChunkSize, 0u);
   EXPECT_EQ(w.Form().tbMinCache->value(), 0);
   EXPECT_EQ(w.Form().edMinCache->text(), "0");
   EXPECT_EQ(w.Form().edChunkSize->text(), "0");
@@ -421,7 +423,8 @@ TEST_F(MainWindowTest, HugeVCacheValueIsQuotedShortInTheBox) {
   EXPECT_TRUE(w.tmrRefresh->Enabled());
 }
 
-// The folder's name is kept as the system's bytes: a Latin-1 "é" is no UTF-8.
+// The folder's name is kept as the system's bytes, from the current directory to the
+// file written: a Latin-1 "é" is no UTF-8.
 TEST_F(MainWindowTest, SettingsLiveInAFolderWhoseNameIsNotUtf8) {
   const std::string folder = Dir() + "/caf\xE9";
   struct RemovedAtEnd {
@@ -432,7 +435,11 @@ TEST_F(MainWindowTest, SettingsLiveInAFolderWhoseNameIsNotUtf8) {
     }
   } removed{folder};
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  char started[PATH_MAX];
+  ASSERT_NE(::getcwd(started, sizeof started), nullptr);
   ASSERT_EQ(::chdir(folder.c_str()), 0);
+  outside.settingsFolder = CurrentFolder();
+  ASSERT_EQ(::chdir(started), 0);
   WriteFileBytes(folder + "/corvane.ini", "[general]\nRefresh=2000\n");
   TfrmMainCorvane& w = Start();
   EXPECT_EQ(w.tmrRefresh->Interval(), 2000);
@@ -443,7 +450,6 @@ TEST_F(MainWindowTest, SettingsLiveInAFolderWhoseNameIsNotUtf8) {
   EXPECT_EQ(written.ReadString("general", "Refresh", ""), "2000");
   EXPECT_EQ(written.ReadString("position", "Top", ""), "44");
   EXPECT_EQ(ListFolder(folder), "corvane.ini");
-  ASSERT_EQ(::chdir(Dir().c_str()), 0);
 }
 
 // Settings that differ from the defaults and from each other in every key.

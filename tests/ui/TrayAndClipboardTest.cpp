@@ -90,7 +90,9 @@ TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMarkInPlace) {
   ASSERT_NE(native, nullptr);
   const WId id = w.winId();
   int hides = 0;
-  QObject::connect(native, &QWindow::visibleChanged, &w, [&](bool visible) { hides += !visible; });
+  // Undone before hides goes: the window is destroyed (and hidden) only after the test.
+  const QMetaObject::Connection counting = QObject::connect(
+      native, &QWindow::visibleChanged, &w, [&](bool visible) { hides += !visible; });
   ASSERT_TRUE(w.Form().mniOnTop->isChecked());
   for (const bool onTop : {false, true, false, true}) {
     SCOPED_TRACE(onTop);
@@ -102,6 +104,7 @@ TEST_F(MainWindowTest, AlwaysOnTopFollowsItsCheckMarkInPlace) {
     EXPECT_EQ(w.winId(), id);
     EXPECT_TRUE(w.isVisible());
   }
+  QObject::disconnect(counting);
   EXPECT_EQ(hides, 0);
 }
 

@@ -41,10 +41,7 @@ void TCoolTrayIcon::SetHint(const QString& value) {
   UpdateToolTip();
 }
 
-void TCoolTrayIcon::SetIconVisible(bool value) {
-  FIconVisible = value;
-  FTray->setVisible(value);
-}
+void TCoolTrayIcon::SetIconVisible(bool value) { FTray->setVisible(value); }
 
 void TCoolTrayIcon::SetMinimizeToTray(bool value) { FMinimizeToTray = value; }
 

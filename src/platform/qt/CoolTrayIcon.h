@@ -24,14 +24,12 @@ class TCoolTrayIcon : public QObject {
   const QIcon& Icon() const { return FIcon; }
   void SetIcon(const QIcon& value);
   // Right button: brings the menu's window forward and opens the menu at the cursor.
-  QMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(QMenu* value);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value);
   // Holds at most MaxHintLength characters; a longer hint is cut.
   const QString& Hint() const { return FHint; }
   void SetHint(const QString& value);
-  bool IconVisible() const { return FIconVisible; }
   void SetIconVisible(bool value);
   // While on, a minimized application keeps only the tray icon.
   bool MinimizeToTray() const { return FMinimizeToTray; }
@@ -56,7 +54,6 @@ class TCoolTrayIcon : public QObject {
   QPointer<QMenu> FPopupMenu;
   bool FShowHint = false;
   QString FHint;
-  bool FIconVisible = false;
   bool FMinimizeToTray = false;
   qint64 FLastTrigger = -1;
   // Windows hidden to the tray and not yet shown on the screen again.

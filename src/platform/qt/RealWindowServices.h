@@ -3,6 +3,7 @@
 
 #include "platform/SteadyClock.h"
 #include "platform/WindowServices.h"
+#include "platform/linux/CurrentFolder.h"
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/LogindPower.h"
@@ -22,7 +23,7 @@ class RealWindowServices {
   WindowServices Services() {
     return WindowServices{clipboard_, urls_, help_, power_, modal_, clock_, notifier_, monitor_,
                           KnowsWindowPosition(QGuiApplication::platformName().toStdString()),
-                          OwnExecutablePath()};
+                          OwnExecutablePath(), CurrentFolder()};
   }
 
  private:

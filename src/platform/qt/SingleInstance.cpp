@@ -1,7 +1,6 @@
 #include "platform/qt/SingleInstance.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,9 +18,9 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 
+#include "platform/linux/TimedLock.h"
 #include "platform/qt/Guard.h"
 #include "platform/qt/SocketFolder.h"
 
@@ -205,15 +204,10 @@ std::string SingleInstance::TakeLock() {
     ::close(fd);
     return path + " is not a plain file of this user; it is left alone";
   }
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    if ((error != EWOULDBLOCK && error != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd);
-      return error == EWOULDBLOCK ? "another start holds " + path + " too long"
-                                  : path + ": " + std::strerror(error);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (const int error = LockWithin(fd, kLockWait); error != 0) {
+    ::close(fd);
+    return error == EWOULDBLOCK ? "another start holds " + path + " too long"
+                                : path + ": " + std::strerror(error);
   }
   lock_ = fd;
   return "";

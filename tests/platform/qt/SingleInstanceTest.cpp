@@ -183,15 +183,20 @@ struct NonSocketCase {
   std::function<void(const std::string& path)> unchanged;
 };
 
+// A folder with a file in it, which must stay.
+NonSocketCase AFolder() {
+  return {"a folder",
+          [](const std::string& path, const TempDir&) {
+            EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
+            WriteFileBytes(path + "/inside", "kept");
+            return -1;
+          },
+          [](const std::string& path) { EXPECT_EQ(ReadFileBytes(path + "/inside"), "kept"); }};
+}
+
 TEST_F(SingleInstanceTest, NonSocketAtThePathIsLeftAloneAndReported) {
   const NonSocketCase cases[] = {
-      {"a folder",
-       [](const std::string& path, const TempDir&) {
-         EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
-         WriteFileBytes(path + "/inside", "kept");
-         return -1;
-       },
-       [](const std::string& path) { EXPECT_EQ(ReadFileBytes(path + "/inside"), "kept"); }},
+      AFolder(),
       {"a regular file",
        [](const std::string& path, const TempDir&) {
          WriteFileBytes(path, "kept");
@@ -298,13 +303,7 @@ TEST_F(SingleInstanceTest, LockHeldTooLongIsReportedAndTheSocketLeftAlone) {
 // Only a plain file of ours is locked; whatever else has its name is left as it is.
 TEST_F(SingleInstanceTest, LockPathThatIsNoPlainFileIsLeftAlone) {
   const NonSocketCase cases[] = {
-      {"a folder",
-       [](const std::string& path, const TempDir&) {
-         EXPECT_EQ(::mkdir(path.c_str(), 0700), 0);
-         WriteFileBytes(path + "/inside", "kept");
-         return -1;
-       },
-       [](const std::string& path) { EXPECT_EQ(ReadFileBytes(path + "/inside"), "kept"); }},
+      AFolder(),
       {"a link to a file elsewhere",
        [](const std::string& path, const TempDir& dir) {
          WriteFileBytes(dir.File("elsewhere"), "kept");
