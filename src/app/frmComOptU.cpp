@@ -1,12 +1,16 @@
 #include "app/frmComOptU.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/ComOptPlan.h"
+#include "engine/OptimizationOutcome.h"
 #include "platform/qt/ScreenCursor.h"
 #include "platform/qt/WindowDecorations.h"
 #include "ui/AppIcon.h"
@@ -76,6 +80,12 @@ void TfrmComOpt::FormActivate() {
     SetScreenCursorBusy(false);
   };
   run_->OnEnded = [this] {
+    // Silent as an unattended run must be, unless someone watches the terminal.
+    if (::isatty(STDERR_FILENO) == 1) {
+      const TOptimizationOutcome& outcome = run_->Outcome();
+      std::fprintf(stderr, "corvane: %s %s\n", OutcomeHeadline(outcome, 1048576, "Mb").c_str(),
+                   OutcomeAccount(outcome, 1048576, "Mb").c_str());
+    }
     engine_.reset();
     finished_ = true;
     done(QDialog::Accepted);

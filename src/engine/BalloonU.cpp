@@ -35,6 +35,7 @@ void TBalloon::SetStart(std::uint64_t bytes) {
 void TBalloon::Start() {
   Aborted = false;
   Failed = false;
+  StoppedByReserve = false;
   Held = 0;
   Size = StartSize;
   // The last step may pass the target; reserve for it too so growth never remaps.
@@ -65,6 +66,9 @@ void TBalloon::Tick() {
       pump_.ProcessMessages();
       if (Aborted) break;
     }
+  } catch (const SafetyReserveError&) {
+    Failed = true;
+    StoppedByReserve = true;
   } catch (const std::exception&) {
     Failed = true;
   }

@@ -35,6 +35,8 @@ class TBalloon {
   std::uint64_t Size = 0;
   std::unique_ptr<IBalloonBuffer> Buffer;
   bool Failed = false;
+  // The last pass ended because a growth would have passed the safety reserve.
+  bool StoppedByReserve = false;
   bool Aborted = false;
   // What the last pass had written when it ended: 0 when it could not grow at all.
   std::uint64_t Held = 0;

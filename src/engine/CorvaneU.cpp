@@ -32,6 +32,7 @@ void TCorvane::ReadStatus(bool withHistorySample) {
   AvailPhys = c.AvailPhys;
   TotalPage = c.TotalPage;
   AvailPage = c.AvailPage;
+  Cache = c.Cache;
   TotalAll = TotalPhys + TotalPage;
   AvailAll = AvailPhys + AvailPage;
 

@@ -49,6 +49,7 @@ class TCorvane {
   std::uint64_t AvailPage = 0;
   std::uint64_t TotalAll = 0;
   std::uint64_t AvailAll = 0;
+  std::uint64_t Cache = 0;
   // Whole MiB.
   std::uint32_t TotalPhysMb = 0;
   std::uint32_t AvailPhysMb = 0;

@@ -11,6 +11,15 @@ TOptimizationRun::TOptimizationRun(ITimerFactory& timers, const IClock& clock, F
   optimTimer_->OnTimer = [this] { OptimMon(); };
 }
 
+namespace {
+
+MemoryFigures FiguresOf(const TCorvane& engine) {
+  const std::uint64_t swapUsed = engine.TotalPage > engine.AvailPage ? engine.TotalPage - engine.AvailPage : 0;
+  return {engine.AvailPhys, swapUsed, engine.Cache};
+}
+
+}  // namespace
+
 void TOptimizationRun::Start(TCorvane& engine, std::int32_t targetMb, std::int32_t passes) {
   engine_ = &engine;
   targetMb_ = targetMb;
@@ -18,7 +27,11 @@ void TOptimizationRun::Start(TCorvane& engine, std::int32_t targetMb, std::int32
   grew_ = false;
   optimTimer_->SetEnabled(true);
   startMs_ = clock_.NowMs();
+  // The pass reads the figures as it starts, before the balloon takes anything.
   engine.StartPass(static_cast<std::uint32_t>(targetMb_));
+  outcome_ = {};
+  outcome_.Before = FiguresOf(engine);
+  outcome_.Maximum = targetMb_ == 0;
 }
 
 void TOptimizationRun::OptimMon() {
@@ -44,7 +57,18 @@ void TOptimizationRun::OptimMon() {
 void TOptimizationRun::End() {
   endMs_ = clock_.NowMs();
   elapsedSeconds_ = static_cast<std::int32_t>((endMs_ - startMs_) / 1000);
-  memoryTooLow_ = engine_->Balloon().Failed && !grew_;
+  const TBalloon& balloon = engine_->Balloon();
+  memoryTooLow_ = balloon.Failed && !grew_;
+  outcome_.After = FiguresOf(*engine_);
+  outcome_.Seconds = elapsedSeconds_;
+  if (balloon.Aborted)
+    outcome_.End = OptimizationEnd::Cancelled;
+  else if (targetMb_ > 0 && engine_->AvailPhysMb >= static_cast<std::uint32_t>(targetMb_))
+    outcome_.End = OptimizationEnd::TargetReached;
+  else if (balloon.StoppedByReserve)
+    outcome_.End = OptimizationEnd::SafetyReserve;
+  else
+    outcome_.End = OptimizationEnd::NoMoreGiven;
   engine_ = nullptr;
   if (OnEnded) OnEnded();
 }

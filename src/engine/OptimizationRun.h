@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/OptimizationOutcome.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 #include "platform/TimerFactory.h"
@@ -55,6 +56,9 @@ class TOptimizationRun {
   // The last run took nothing at all: the safety reserve refused the first step of
   // every pass.
   bool MemoryTooLow() const { return memoryTooLow_; }
+  // What the last run achieved; the window may add who gave up memory.
+  TOptimizationOutcome& Outcome() { return outcome_; }
+  const TOptimizationOutcome& Outcome() const { return outcome_; }
 
   bool ExitAfter() const { return exitAfter_; }
   void SetExitAfter() { exitAfter_ = true; }
@@ -76,6 +80,7 @@ class TOptimizationRun {
   // Whether any pass of this run could take memory at all.
   bool grew_ = false;
   bool memoryTooLow_ = false;
+  TOptimizationOutcome outcome_;
   bool exitAfter_ = false;
   bool minimizeAfter_ = false;
 };

@@ -21,3 +21,9 @@ class BalloonGrowthError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The growth would leave less memory than the safety reserve: it was not tried.
+class SafetyReserveError : public BalloonGrowthError {
+ public:
+  using BalloonGrowthError::BalloonGrowthError;
+};

@@ -12,6 +12,7 @@
 
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
+#include "engine/OptimizationOutcome.h"
 #include "engine/OptimizationRun.h"
 #include "engine/PassPlan.h"
 #include "platform/qt/ScreenCursor.h"
@@ -120,6 +121,16 @@ void TfrmMainCorvane::OptimizationNextPass() {
       QStringLiteral("Optimizing: Pass %1 of 3...").arg(4 - Run().PassesLeft()));
 }
 
+void TfrmMainCorvane::ShowOutcome(const TOptimizationOutcome& outcome) {
+  const TCorvane& engine = Eng();
+  const std::string unit = engine.Kilobytes ? "Kb" : "Mb";
+  sbAppHintsPanel0->setText(QString::fromStdString(OutcomeHeadline(outcome, engine.Divisor, unit)));
+  sbAppHintsPanel0->setToolTip(QString::fromStdString(OutcomeAccount(outcome, engine.Divisor, unit)));
+  // The tray's hint counts whole MiB, as its figures do.
+  outcomeHint_.Show(QString::fromStdString(OutcomeShort(outcome, 1048576, "Mb", true)),
+                    QString::fromStdString(OutcomeShort(outcome, 1048576, "Mb", false)));
+}
+
 void TfrmMainCorvane::OptimizationEnded() {
   TOptimizationRun& run = Run();
   warning_->OptimizationEndedAt(run.EndMs());
@@ -132,10 +143,7 @@ void TfrmMainCorvane::OptimizationEnded() {
             : QStringLiteral("Not optimized: memory is too low to optimize safely "
                              "(with no swap, only caches can be freed)."));
   } else {
-    const std::int32_t seconds = run.ElapsedSeconds();
-    sbAppHintsPanel0->setText(QStringLiteral("Optimization completed in %1 second%2.")
-                                  .arg(seconds)
-                                  .arg(seconds == 1 ? QString() : QStringLiteral("s")));
+    ShowOutcome(run.Outcome());
   }
   bitOptimize->setText(QStringLiteral("Optimize"));
   EnableOptim();

@@ -79,8 +79,9 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   if (Win32Platform > 1)
     pageLine = QStringLiteral("\r\nPage: ") + Num(engine.AvailPageU) + QStringLiteral("Mb ") + of +
                Num(engine.TotalPageU) + QStringLiteral("Mb ");
-  Tray().TrayIcon().SetHint(QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
-                    Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine);
+  const QString figures = QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
+                          Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine;
+  Tray().TrayIcon().SetHint(outcomeHint_.Compose(figures, TCoolTrayIcon::MaxHintLength));
   warning_->Check(engine);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/WindowServices.h"
 #include "platform/Timer.h"
 #include "ui/LowMemoryWarningMonitor.h"
+#include "ui/OutcomeHint.h"
 #include "ui/PowerCommand.h"
 #include "ui/TrayAndWindowState.h"
 #include "ui/VCacheTab.h"
@@ -186,6 +187,7 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   // What the window shows as an optimization goes on to a further pass, and at its end.
   void OptimizationNextPass();
   void OptimizationEnded();
+  void ShowOutcome(const TOptimizationOutcome& outcome);
   // The optimization monitor, made at start-up; a handler reached before fails.
   TOptimizationRun& Run() const;
   // The VCache tab while the engine runs.
@@ -202,6 +204,7 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   std::unique_ptr<TLowMemoryWarningMonitor> warning_;
   std::unique_ptr<TVCacheTab> vcache_;
   std::unique_ptr<TTrayAndWindowState> tray_;
+  TOutcomeHint outcomeHint_;
   // Kept to the end: its end may end the program from inside its own timer event.
   std::unique_ptr<TOptimizationRun> optimization_;
   bool formDestroyed_ = false;

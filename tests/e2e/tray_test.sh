@@ -30,6 +30,8 @@ dblclicks() { grep -c '^dblclick$' "$PROBE_OUT"; }
 # 2 double-click, 3 trigger).
 activations() { grep -c "^activated $1\$" "$PROBE_OUT"; }
 activations_above() { [ "$(activations "$1")" -gt "$2" ]; }
+visible_windows() { xdotool search --onlyvisible --class "$CLASS" | wc -l; }
+no_more_visible_than() { [ "$(visible_windows)" -le "$1" ]; }
 is_iconic() { xprop -id "$1" WM_STATE | grep -q "window state: Iconic"; }
 # A click later than the probe's double-click interval can no longer pair with the one
 # before it: waits that long after the probe's last report.
@@ -64,10 +66,14 @@ e2e_wait_for 5 activations_above 3 "$triggers" || e2e_fail "the single click was
 [ "$(dblclicks)" = 1 ] || e2e_fail "a single click counted as a double-click ($(dblclicks))"
 wait_out_double_click
 menus=$(activations 1)
+shown=$(visible_windows)
 xdotool mousemove --window "$ICON" 10 10 click --repeat 2 --delay 60 3
-e2e_wait_for 5 activations_above 1 $((menus + 1)) || e2e_fail "the right clicks were not reported"
-[ "$(dblclicks)" = 1 ] || e2e_fail "a right double-click reached OnDblClick"
+e2e_wait_for 5 activations_above 1 "$menus" || e2e_fail "the right click was not reported"
+# The first click opens the menu, which takes the second; the probe handles Escape after
+# both, so once the menu has gone, both clicks have been seen.
 xdotool key Escape
+e2e_wait_for 5 no_more_visible_than "$shown" || e2e_fail "the menu did not close"
+[ "$(dblclicks)" = 1 ] || e2e_fail "a right double-click reached OnDblClick"
 
 # The right button opens the menu at the cursor.
 before=$(xdotool search --onlyvisible --class "$CLASS" | wc -l)

@@ -171,6 +171,23 @@ TEST_F(BalloonTest, AGrowthRefusedAtOnceHoldsNothing) {
   EXPECT_EQ(engine->Balloon().Held, 2 * MiB);
 }
 
+// What refused the growth is kept for the pass's account, and forgotten by the next pass.
+TEST_F(BalloonTest, AGrowthRefusedBySafetyReserveIsToldFromOneTheSystemRefused) {
+  for (const bool inKernel : {false, true}) {
+    SCOPED_TRACE(inKernel ? "the system refused" : "the safety reserve refused");
+    world.buffer->failAt = 3 * MiB;
+    world.buffer->failsInKernel = inKernel;
+    engine->StartPass(64);
+    RunPass();
+    EXPECT_TRUE(engine->Balloon().Failed);
+    EXPECT_EQ(engine->Balloon().StoppedByReserve, !inKernel);
+    world.buffer->failAt = UINT64_MAX;
+    engine->StartPass(2);
+    EXPECT_FALSE(engine->Balloon().StoppedByReserve);
+    RunPass();
+  }
+}
+
 TEST_F(BalloonTest, ConsecutivePassesResetTheBar) {
   engine->StartPass(8);
   RunPass();

@@ -29,7 +29,10 @@ MemoryCounters ScriptedMemorySource::Read() {
 
 void FakeBalloonBuffer::Resize(std::uint64_t size) {
   resizes.push_back(size);
-  if (size >= failAt) throw BalloonGrowthError("scripted failure");
+  if (size >= failAt) {
+    if (failsInKernel) throw BalloonGrowthError("scripted failure");
+    throw SafetyReserveError("scripted reserve");
+  }
   size_ = size;
   if (size > peak) peak = size;
 }

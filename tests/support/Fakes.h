@@ -77,7 +77,8 @@ class FakeProgressBar : public IProgressBar {
   std::vector<int> positions;
 };
 
-// Records sizes instead of holding bytes; a growth to or past failAt throws.
+// Records sizes instead of holding bytes; a growth to or past failAt throws, as the
+// safety reserve refuses it unless failsInKernel says the system refused it.
 class FakeBalloonBuffer : public IBalloonBuffer {
  public:
   void Reserve(std::uint64_t capacity) override { reserved = capacity; }
@@ -90,6 +91,7 @@ class FakeBalloonBuffer : public IBalloonBuffer {
   std::uint64_t Size() const override { return size_; }
 
   std::uint64_t failAt = UINT64_MAX;
+  bool failsInKernel = false;
   std::uint64_t reserved = 0;
   std::uint64_t peak = 0;
   int releases = 0;

@@ -78,7 +78,7 @@ TEST_F(OptimizeTest, ForcedPassesRaiseTheTargetWhileMemoryStaysShort) {
         EXPECT_EQ(Status(), QStringLiteral("Optimizing: Pass %1 of 3...").arg(pass + 2));
       }
     }
-    EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+    EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 0 Kb.");
     EXPECT_TRUE(Idle());
     End();
   }
@@ -91,7 +91,7 @@ TEST_F(OptimizeTest, MaximumIsOnePassTowardTwiceTheMemory) {
   EXPECT_EQ(Balloon().Target, 2 * 127 * MiB);
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 0 Kb.");
   EXPECT_TRUE(Idle());
 }
 
@@ -103,7 +103,11 @@ TEST_F(OptimizeTest, ReachingTheTargetEndsAForcedOptimizationAfterOnePass) {
   SetFree(127, 114);
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_TRUE(Idle());
-  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  // 30 MiB free before, 114 after; the swap and the cache as they were.
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 86016 Kb.");
+  EXPECT_EQ(w.Form().sbAppHintsPanel0->toolTip(),
+            "Freed 86016 Kb of physical memory (free 30720 Kb before, 116736 Kb after); 0 Kb moved "
+            "to swap, 0 Kb of cache dropped. It ended because the target was reached.");
 }
 
 TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {
@@ -127,7 +131,7 @@ TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {
     EXPECT_TRUE(Balloon().Aborted);
     ASSERT_TRUE(Monitor().Fire());
     EXPECT_TRUE(Idle());
-    EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+    EXPECT_EQ(Status(), "Optimization cancelled after 0 seconds. Freed 0 Kb.");
     End();
   }
 }
@@ -137,12 +141,12 @@ TEST_F(OptimizeTest, CompletionTellsTheWholeSeconds) {
     std::int64_t ms;
     const char* text;
   } cases[] = {
-      {999, "Optimization completed in 0 seconds."},
-      {1000, "Optimization completed in 1 second."},
-      {1999, "Optimization completed in 1 second."},
-      {2000, "Optimization completed in 2 seconds."},
-      {3'661'500, "Optimization completed in 3661 seconds."},     // over an hour
-      {90'000'000, "Optimization completed in 90000 seconds."},   // over a day
+      {999, "Optimization completed in 0 seconds. Freed 0 Kb."},
+      {1000, "Optimization completed in 1 second. Freed 0 Kb."},
+      {1999, "Optimization completed in 1 second. Freed 0 Kb."},
+      {2000, "Optimization completed in 2 seconds. Freed 0 Kb."},
+      {3'661'500, "Optimization completed in 3661 seconds. Freed 0 Kb."},     // over an hour
+      {90'000'000, "Optimization completed in 90000 seconds. Freed 0 Kb."},   // over a day
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -175,9 +179,12 @@ TEST_F(OptimizeTest, APassRefusedAtItsFirstStepIsNotReportedAsDone) {
       {"three forced passes all refused", 1, 256, "[optimization]\nForce=Yes\nTo_Free=90\n",
        tooLow},
       {"refused after the first step", 5 * MiB, 256, "[optimization]\nForce=No\n",
-       "Optimization completed in 0 seconds."},
+       "Optimization stopped at the safety reserve after 0 seconds. Freed 0 Kb."},
       {"refused after the first step, no swap", 5 * MiB, 0, "[optimization]\nForce=No\n",
-       "Optimization completed in 0 seconds."},
+       "Optimization stopped at the safety reserve after 0 seconds. Freed 0 Kb."},
+      {"Maximum, refused after the first step", 5 * MiB, 256,
+       "[optimization]\nMaximum=Yes\nForce=No\n",
+       "Optimization completed in 0 seconds. Freed 0 Kb."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +213,7 @@ TEST_F(OptimizeTest, APassRefusedAtItsFirstStepIsNotReportedAsDone) {
   w.Form().bitOptimize->click();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 0 Kb.");
 }
 
 TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
@@ -214,7 +221,7 @@ TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {
   w.Form().mniOptimizeExit->trigger();
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
-  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 0 Kb.");
   EXPECT_EQ(Engine(), nullptr);  // the end has run
   const TProfileFile written(IniPath());
   EXPECT_EQ(written.ReadString("optimization", "To_Free", ""), "42");
@@ -378,7 +385,7 @@ TEST_F(OptimizeTest, OptimizationMessagesOutlastTheFirstHintChange) {
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   hover("Toggle forced optimization");
-  EXPECT_EQ(Status(), "Optimization completed in 0 seconds.");
+  EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 0 Kb.");
   ASSERT_TRUE(HideTimer().Fire());
   EXPECT_FALSE(HideTimer().Enabled());
   hover("Toggle forced optimization");

@@ -61,7 +61,7 @@ void LinuxBalloonBuffer::Resize(std::uint64_t size) {
   const MemoryCounters now = memory_.Read();
   const std::uint64_t headroom = now.AvailPhys + now.AvailPage;
   if (headroom < growth || headroom - growth < kBalloonSafetyReserve)
-    throw BalloonGrowthError("growth would leave less than the safety reserve");
+    throw SafetyReserveError("growth would leave less than the safety reserve");
 
   if (size > capacity_) {
     if (data_ == nullptr) {

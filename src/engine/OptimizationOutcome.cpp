@@ -1,0 +1,82 @@
+#include "engine/OptimizationOutcome.h"
+
+namespace {
+
+std::string Amount(std::uint64_t bytes, std::uint64_t divisor, const std::string& unit) {
+  return std::to_string(divisor != 0 ? bytes / divisor : bytes) + " " + unit;
+}
+
+std::string Seconds(std::int32_t seconds) {
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+// Why the run ended, as the end of a sentence.
+const char* Reason(OptimizationEnd end) {
+  switch (end) {
+    case OptimizationEnd::TargetReached:
+      return "the target was reached";
+    case OptimizationEnd::NoMoreGiven:
+      return "the system gave no more";
+    case OptimizationEnd::SafetyReserve:
+      return "the safety reserve was reached";
+    case OptimizationEnd::Cancelled:
+      return "it was cancelled";
+  }
+  return "";
+}
+
+const char* ShortReason(OptimizationEnd end) {
+  switch (end) {
+    case OptimizationEnd::TargetReached:
+      return "target reached";
+    case OptimizationEnd::NoMoreGiven:
+      return "no more given";
+    case OptimizationEnd::SafetyReserve:
+      return "safety reserve";
+    case OptimizationEnd::Cancelled:
+      return "cancelled";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string OutcomeHeadline(const TOptimizationOutcome& outcome, std::uint64_t divisor,
+                            const std::string& unit) {
+  std::string text;
+  switch (outcome.End) {
+    case OptimizationEnd::SafetyReserve:
+      if (!outcome.Maximum) {
+        text = "Optimization stopped at the safety reserve after " + Seconds(outcome.Seconds) + ".";
+        break;
+      }
+      [[fallthrough]];
+    case OptimizationEnd::TargetReached:
+    case OptimizationEnd::NoMoreGiven:
+      text = "Optimization completed in " + Seconds(outcome.Seconds) + ".";
+      break;
+    case OptimizationEnd::Cancelled:
+      text = "Optimization cancelled after " + Seconds(outcome.Seconds) + ".";
+      break;
+  }
+  return text + " Freed " + Amount(outcome.Freed(), divisor, unit) + ".";
+}
+
+std::string OutcomeAccount(const TOptimizationOutcome& outcome, std::uint64_t divisor,
+                           const std::string& unit) {
+  const auto amount = [&](std::uint64_t bytes) { return Amount(bytes, divisor, unit); };
+  std::string text = "Freed " + amount(outcome.Freed()) + " of physical memory (free " +
+                     amount(outcome.Before.AvailPhys) + " before, " + amount(outcome.After.AvailPhys) +
+                     " after); " + amount(outcome.MovedToSwap()) + " moved to swap, " +
+                     amount(outcome.CacheDropped()) + " of cache dropped. It ended because " +
+                     Reason(outcome.End) + ".";
+  if (!outcome.GaveUpMost.empty()) text += " Gave up the most: " + outcome.GaveUpMost + ".";
+  return text;
+}
+
+std::string OutcomeShort(const TOptimizationOutcome& outcome, std::uint64_t divisor,
+                         const std::string& unit, bool withReason) {
+  std::string text = "Freed " + Amount(outcome.Freed(), divisor, unit);
+  if (withReason) text += std::string(" (") + ShortReason(outcome.End) + ")";
+  return text;
+}
