@@ -1,51 +1,11 @@
 #include "platform/linux/MemInfo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
+#include "platform/linux/TextFields.h"
+
 namespace {
-
-// The lines of a text one by one, without their ends. A refresh parses /proc/meminfo,
-// so the parsing allocates nothing.
-class Lines {
- public:
-  explicit Lines(std::string_view text) : rest_(text) {}
-  bool Next(std::string_view& line) {
-    if (done_ || rest_.empty()) return false;
-    const auto nl = rest_.find('\n');
-    line = rest_.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (nl == std::string_view::npos) done_ = true;
-    else rest_.remove_prefix(nl + 1);
-    return true;
-  }
-
- private:
-  std::string_view rest_;
-  bool done_ = false;
-};
-
-// The blank-separated words of a line, into words (whose room is kept from line to line).
-void Words(std::string_view line, std::vector<std::string_view>& words) {
-  words.clear();
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-}
-
-std::optional<std::uint64_t> ToNumber(std::string_view s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  std::uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return value;
-}
 
 bool HasItem(std::string_view list, std::string_view item) {
   while (!list.empty()) {
@@ -62,18 +22,9 @@ std::uint64_t SaturatingSub(std::uint64_t a, std::uint64_t b) { return a > b ? a
 }  // namespace
 
 MemoryCounters ParseMemInfo(std::string_view text) {
+  // A refresh parses /proc/meminfo, so the parsing allocates nothing.
   std::optional<std::uint64_t> total, available, free, buffers, cached, swapTotal, swapFree;
-  std::vector<std::string_view> words;
-  Lines lines(text);
-  for (std::string_view line; lines.Next(line);) {
-    Words(line, words);
-    if (words.size() < 2) continue;
-    const auto kb = ToNumber(words[1]);
-    if (!kb) continue;
-    // Values are in kB; a value without a unit is a page count we have no use for.
-    if (words.size() < 3 || words[2] != "kB") continue;
-    const std::uint64_t bytes = *kb * 1024;
-    const auto name = words[0];
+  ForEachKbField(text, [&](std::string_view name, std::uint64_t bytes) {
     if (name == "MemTotal:") total = bytes;
     else if (name == "MemAvailable:") available = bytes;
     else if (name == "MemFree:") free = bytes;
@@ -81,7 +32,7 @@ MemoryCounters ParseMemInfo(std::string_view text) {
     else if (name == "Cached:") cached = bytes;
     else if (name == "SwapTotal:") swapTotal = bytes;
     else if (name == "SwapFree:") swapFree = bytes;
-  }
+  });
   MemoryCounters c;
   c.TotalPhys = total.value_or(0);
   c.AvailPhys = available ? *available : free.value_or(0) + buffers.value_or(0) + cached.value_or(0);
@@ -91,10 +42,18 @@ MemoryCounters ParseMemInfo(std::string_view text) {
   return c;
 }
 
+std::optional<std::uint64_t> MemInfoField(std::string_view text, std::string_view name) {
+  std::optional<std::uint64_t> value;
+  ForEachKbField(text, [&](std::string_view field, std::uint64_t bytes) {
+    if (!value && field == name) value = bytes;
+  });
+  return value;
+}
+
 std::optional<std::uint64_t> ParseCgroupLimit(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
   if (text == "max") return std::nullopt;
-  const auto value = ToNumber(text);
+  const auto value = ParseUnsigned(text);
   // v1 spells "no limit" as the largest page-aligned signed 64-bit number.
   if (!value || *value >= (std::uint64_t{1} << 62)) return std::nullopt;
   return value;
@@ -102,10 +61,10 @@ std::optional<std::uint64_t> ParseCgroupLimit(std::string_view text) {
 
 std::uint64_t StatValue(std::string_view statText, std::string_view name) {
   std::vector<std::string_view> words;
-  Lines lines(statText);
+  TextLines lines(statText);
   for (std::string_view line; lines.Next(line);) {
-    Words(line, words);
-    if (words.size() == 2 && words[0] == name) return ToNumber(words[1]).value_or(0);
+    SplitWords(line, words);
+    if (words.size() == 2 && words[0] == name) return ParseUnsigned(words[1]).value_or(0);
   }
   return 0;
 }
@@ -127,7 +86,7 @@ CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_v
   // Find this process's path in the memory hierarchy: v1 names the controller,
   // v2 has the single "0::" line.
   std::optional<std::string_view> v1Path, v2Path;
-  Lines lines(procSelfCgroup);
+  TextLines lines(procSelfCgroup);
   for (std::string_view line; lines.Next(line);) {
     const auto first = line.find(':');
     if (first == std::string_view::npos) continue;
@@ -141,9 +100,9 @@ CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_v
 
   CgroupLocation where;
   std::vector<std::string_view> words;
-  Lines mounts(mountInfo);
+  TextLines mounts(mountInfo);
   for (std::string_view line; mounts.Next(line);) {
-    Words(line, words);
+    SplitWords(line, words);
     const auto dash = std::find(words.begin(), words.end(), std::string_view("-"));
     if (words.size() < 5 || dash == words.end() || dash + 3 > words.end()) continue;
     const auto fsType = *(dash + 1);

@@ -11,6 +11,10 @@
 // Buffers + Cached on kernels without it), SwapTotal, SwapFree, in bytes.
 MemoryCounters ParseMemInfo(std::string_view text);
 
+// The bytes of one "Name: N kB" line of /proc/meminfo, its name given with the colon
+// ("Zswap:"); nothing where the line is missing or not a number of kB.
+std::optional<std::uint64_t> MemInfoField(std::string_view text, std::string_view name);
+
 // What a memory cgroup allows this process, in bytes; unset where there is no limit.
 struct CgroupMemory {
   std::optional<std::uint64_t> Limit;
