@@ -14,10 +14,13 @@ run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation li
 package_packages=(dpkg-dev file lintian)
 # desktop-file-utils and appstream validate the installed desktop entry and metainfo;
 # gio (libglib2.0-bin) starts the desktop entry the way a desktop menu does. weston (a
-# headless Wayland compositor) and xwayland run the Wayland test.
+# headless Wayland compositor) and xwayland run the Wayland test. at-spi2-core and
+# python3-pyatspi read the window as a screen reader does; qt6-base-private-dev lets
+# widget tests switch accessibility on.
 test_packages=(libgtest-dev libgmock-dev googletest clang libclang-rt-14-dev
   xvfb openbox trayer xdotool x11-utils imagemagick xclip dbus python3-dbusmock
-  desktop-file-utils appstream libglib2.0-bin groff-base weston xwayland)
+  desktop-file-utils appstream libglib2.0-bin groff-base weston xwayland
+  at-spi2-core python3-pyatspi qt6-base-private-dev)
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in

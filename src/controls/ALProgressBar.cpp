@@ -1,5 +1,6 @@
 #include "controls/ALProgressBar.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/ALProgressBarAccessible.h"
 #include "controls/SystemColors.h"
 #include "platform/MulDiv.h"
 #include "platform/Rounding.h"
@@ -17,6 +19,7 @@ TALProgressBar::TALProgressBar(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   FFrameFont = font();
   resize(200, 20);
+  InstallGaugeAccessibility();
 }
 
 TALProgressBar::~TALProgressBar() = default;
@@ -82,6 +85,11 @@ void TALProgressBar::SetPosition(std::int32_t value) {
   RebuildCache = false;
   Paint();
   RebuildCache = true;
+  // Only while a screen reader listens: the event makes the gauge's accessible interface.
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent changed(this, FPosition);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void TALProgressBar::SetPosTextPrefix(const QString& value) {
@@ -93,6 +101,8 @@ void TALProgressBar::SetPosTextSuffix(const QString& value) {
   FPosTextSuffix = value;
   Paint();
 }
+
+QString TALProgressBar::PosText() const { return FPosTextPrefix + QString::number(FPosition) + FPosTextSuffix; }
 
 void TALProgressBar::SetShowBorder(bool value) {
   FShowBorder = value;
@@ -333,7 +343,7 @@ void TALProgressBar::DrawBorder() {
 }
 
 void TALProgressBar::DrawPosText() {
-  const QString text = FPosTextPrefix + QString::number(FPosition) + FPosTextSuffix;
+  const QString text = PosText();
   const QFontMetrics metrics(FFrameFont);
   const int x = width() / 2 - metrics.horizontalAdvance(text) / 2;
   const int y = height() / 2 - metrics.height() / 2;

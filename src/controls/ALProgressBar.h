@@ -52,12 +52,15 @@ class TALProgressBar : public QWidget {
   std::int32_t Min() const { return FMin; }
   void SetMin(std::int32_t value);
   std::int32_t Position() const { return FPosition; }
-  // A value equal to Position or outside Min..Max is ignored.
+  // A value equal to Position or outside Min..Max is ignored; a new one is told to
+  // assistive technology as a value change.
   void SetPosition(std::int32_t value);
   const QString& PosTextPrefix() const { return FPosTextPrefix; }
   void SetPosTextPrefix(const QString& value);
   const QString& PosTextSuffix() const { return FPosTextSuffix; }
   void SetPosTextSuffix(const QString& value);
+  // The position text: PosTextPrefix, Position, PosTextSuffix.
+  QString PosText() const;
   bool ShowBorder() const { return FShowBorder; }
   void SetShowBorder(bool value);
   bool ShowPosText() const { return FShowPosText; }

@@ -25,6 +25,7 @@
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/MainSettings.h"
 #include "ui/PlaceInView.h"
+#include "ui/TabShown.h"
 #include "ui/VCacheTab.h"
 #include "ui/frmMainU.h"
 
@@ -51,7 +52,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   lbCorvaneShade->setText(lbCorvane->text());
 
   if (Win32Platform > 1) {
-    pcCorvane->setTabVisible(pcCorvane->indexOf(tsVCache), false);
+    SetTabShown(*pcCorvane, tsVCache, false);
     mniVCache->setVisible(false);
   }
 

@@ -13,6 +13,7 @@
 #include "platform/qt/CoolTrayIcon.h"
 #include "ui/HistoryImage.h"
 #include "ui/LowMemoryWarningMonitor.h"
+#include "ui/TabShown.h"
 #include "ui/frmMainU.h"
 
 namespace {
@@ -144,5 +145,5 @@ void TfrmMainCorvane::mniShowHistoryClick(QObject*) {
   TCorvane& engine = Eng();
   engine.HistoryOn = !engine.HistoryOn;
   mniShowHistory->setChecked(engine.HistoryOn);
-  pcCorvane->setTabVisible(pcCorvane->indexOf(tsHistory), engine.HistoryOn);
+  SetTabShown(*pcCorvane, tsHistory, engine.HistoryOn);
 }

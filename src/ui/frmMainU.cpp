@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QShowEvent>
@@ -32,7 +34,7 @@
 #include "ui/Hints.h"
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/MenuHelp.h"
-#include "ui/OnClick.h"
+#include "ui/TabBarAccessible.h"
 
 TfrmMainCorvane* frmMainCorvane = nullptr;
 
@@ -79,6 +81,7 @@ void TfrmMainCorvane::BringForward() {
 }
 
 void TfrmMainCorvane::BuildForm() {
+  InstallTabBarAccessibility();
   setupUi(this);
 
   // The form fonts are by pixel height, with a stand-in family behind each; a form
@@ -133,6 +136,11 @@ void TfrmMainCorvane::BuildForm() {
   for (const auto& [item, picture] : pictures) item->setIcon(HelpMenuPicture(picture));
 
   sbAppHints->addWidget(sbAppHintsPanel0);
+
+  // The Free Up slider stays out of the Tab order; Alt+U, as a mnemonic on "Free Up"
+  // would, gives it the focus without changing the group's caption.
+  auto* toFreeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_U), this);
+  connect(toFreeKey, &QShortcut::activated, tbToFree, [this] { tbToFree->setFocus(Qt::ShortcutFocusReason); });
 
   tmrRefresh = services_.Timers.CreateTimer();
   tmrRefresh->SetInterval(500);
@@ -209,8 +217,9 @@ void TfrmMainCorvane::WireEvents() {
   command(mniCommandLine, &TfrmMainCorvane::mniCommandLineClick);
   for (QMenu* menu : findChildren<QMenu*>())
     OnMenuHelpKey(*menu, [this](QMenu& open) { Guarded([&] { MenuHelpKey(&open); }); });
-  const auto link = [this](QLabel* label, void (TfrmMainCorvane::*handler)(QObject*)) {
-    OnClick(*label, [this, label, handler] { Guarded([&] { (this->*handler)(label); }); });
+  const auto link = [this](TLinkLabel* label, void (TfrmMainCorvane::*handler)(QObject*)) {
+    connect(label, &TLinkLabel::Activated, this,
+            [this, label, handler] { Guarded([&] { (this->*handler)(label); }); });
   };
   link(lbReport, &TfrmMainCorvane::lbReportClick);
   link(lbEmail, &TfrmMainCorvane::lbEmailClick);

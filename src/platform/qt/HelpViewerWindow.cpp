@@ -127,7 +127,6 @@ HelpViewerWindow::HelpViewerWindow(QWidget* owner) : QWidget(owner, Qt::Window) 
 
   btContents = new QPushButton(QStringLiteral("&Contents"), this);
   btBack = new QPushButton(QStringLiteral("&Back"), this);
-  btBack->setShortcut(QKeySequence::Back);
   lbTitle = new QLabel(this);
   QFont titleFont = lbTitle->font();
   titleFont.setBold(true);
@@ -152,6 +151,10 @@ HelpViewerWindow::HelpViewerWindow(QWidget* owner) : QWidget(owner, Qt::Window) 
   connect(btBack, &QPushButton::clicked, this, [this] { Guarded([this] { GoBack(); }); });
   connect(txtPage, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& url) { Guarded([&] { LinkClicked(url); }); });
+  // The desktop's Back key as well as the button's own Alt+B (a shortcut set on the
+  // button would take the place of its mnemonic).
+  auto* back = new QShortcut(QKeySequence::Back, this);
+  connect(back, &QShortcut::activated, btBack, &QPushButton::animateClick);
   auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(close, &QShortcut::activated, this, [this] { Guarded([this] { this->close(); }); });
   UpdateBack();
