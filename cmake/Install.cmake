@@ -44,6 +44,7 @@ if(month LESS 10)
   set(month 0${month})
 endif()
 set(CORVANE_RELEASE_DATE ${year}-${month}-${day})
+set(CORVANE_RELEASE_YEAR ${year})
 
 set(help_dir ${CMAKE_INSTALL_DATADIR}/corvane)
 # The program finds the installed help through this path from its own folder, so an
@@ -63,6 +64,7 @@ configure_file(${data_src}/corvane.desktop.in ${data_out}/${CORVANE_APP_ID}.desk
 configure_file(${data_src}/corvane.metainfo.xml.in ${data_out}/${CORVANE_APP_ID}.metainfo.xml
   @ONLY)
 configure_file(${data_src}/corvane.1.in ${data_out}/corvane.1 @ONLY)
+configure_file(${data_src}/copyright.in ${data_out}/copyright @ONLY)
 
 # Debian wants manuals and changelogs compressed, without a time stamp (-n) so builds
 # repeat.
@@ -107,7 +109,7 @@ install(FILES ${data_out}/${CORVANE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${data_out}/corvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Debian's place, named after the package rather than the project.
-install(FILES ${data_src}/copyright ${data_out}/changelog.gz
+install(FILES ${data_out}/copyright ${data_out}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/corvane)
 
 # The Debian package.
