@@ -76,17 +76,23 @@ add_custom_command(OUTPUT ${data_out}/changelog.gz
   COMMAND ${GZIP} -9 -n -c ${data_src}/changelog > ${data_out}/changelog.gz
   DEPENDS ${data_src}/changelog VERBATIM)
 
-# Menu icons at the sizes desktops ask for, rendered from the one drawing.
+# Menu icons at the sizes desktops ask for, rendered from the one drawing; the small
+# sizes from drawings laid out on their own pixel grid (corvane-<size>.svg), which
+# stay sharp where the large one scaled down would blur.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(icon_sizes 16 22 24 32 48 64 128)
 set(icon_files)
 foreach(size ${icon_sizes})
   set(png ${data_out}/icons/${size}x${size}/${CORVANE_APP_ID}.png)
+  set(svg ${data_src}/corvane.svg)
+  if(EXISTS ${data_src}/corvane-${size}.svg)
+    set(svg ${data_src}/corvane-${size}.svg)
+  endif()
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${data_out}/icons/${size}x${size}
     COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --format png
-      --output ${png} ${data_src}/corvane.svg
-    DEPENDS ${data_src}/corvane.svg VERBATIM)
+      --output ${png} ${svg}
+    DEPENDS ${svg} VERBATIM)
   list(APPEND icon_files ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
