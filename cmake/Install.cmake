@@ -44,6 +44,7 @@ if(month LESS 10)
   set(month 0${month})
 endif()
 set(CORVANE_RELEASE_DATE ${year}-${month}-${day})
+set(CORVANE_RELEASE_YEAR ${year})
 
 set(help_dir ${CMAKE_INSTALL_DATADIR}/corvane)
 # The program finds the installed help through this path from its own folder, so an
@@ -63,6 +64,7 @@ configure_file(${data_src}/corvane.desktop.in ${data_out}/${CORVANE_APP_ID}.desk
 configure_file(${data_src}/corvane.metainfo.xml.in ${data_out}/${CORVANE_APP_ID}.metainfo.xml
   @ONLY)
 configure_file(${data_src}/corvane.1.in ${data_out}/corvane.1 @ONLY)
+configure_file(${data_src}/copyright.in ${data_out}/copyright @ONLY)
 
 # Debian wants manuals and changelogs compressed, without a time stamp (-n) so builds
 # repeat.
@@ -74,17 +76,23 @@ add_custom_command(OUTPUT ${data_out}/changelog.gz
   COMMAND ${GZIP} -9 -n -c ${data_src}/changelog > ${data_out}/changelog.gz
   DEPENDS ${data_src}/changelog VERBATIM)
 
-# Menu icons at the sizes desktops ask for, rendered from the one drawing.
+# Menu icons at the sizes desktops ask for, rendered from the one drawing; the small
+# sizes from drawings laid out on their own pixel grid (corvane-<size>.svg), which
+# stay sharp where the large one scaled down would blur.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(icon_sizes 16 22 24 32 48 64 128)
 set(icon_files)
 foreach(size ${icon_sizes})
   set(png ${data_out}/icons/${size}x${size}/${CORVANE_APP_ID}.png)
+  set(svg ${data_src}/corvane.svg)
+  if(EXISTS ${data_src}/corvane-${size}.svg)
+    set(svg ${data_src}/corvane-${size}.svg)
+  endif()
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${data_out}/icons/${size}x${size}
     COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --format png
-      --output ${png} ${data_src}/corvane.svg
-    DEPENDS ${data_src}/corvane.svg VERBATIM)
+      --output ${png} ${svg}
+    DEPENDS ${svg} VERBATIM)
   list(APPEND icon_files ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
@@ -107,7 +115,7 @@ install(FILES ${data_out}/${CORVANE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${data_out}/corvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Debian's place, named after the package rather than the project.
-install(FILES ${data_src}/copyright ${data_out}/changelog.gz
+install(FILES ${data_out}/copyright ${data_out}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/corvane)
 
 # The Debian package.

@@ -103,6 +103,30 @@ grep -qx "Icon=$id" "$desktop" || e2e_fail "the desktop entry's icon is not $id"
 grep -qF "<release version=\"$version\"" "$stage/usr/share/metainfo/$id.metainfo.xml" ||
   e2e_fail "the metainfo names no release $version"
 
+echo "the licence, GPL-3.0-or-later, in the copyright file, the metainfo and LICENSE"
+copyright=$stage/usr/share/doc/corvane/copyright
+[ "$(head -n1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  e2e_fail "the copyright file is not in Debian's machine-readable format"
+# The paragraph for all files names the licence; a paragraph of its own gives its text.
+files_licence=$(awk '/^Files: \*$/ { files = 1 } files && /^$/ { exit } files && /^License:/' "$copyright")
+[ "$files_licence" = "License: GPL-3.0-or-later" ] ||
+  e2e_fail "the copyright file's Files: * paragraph names '$files_licence', not GPL-3.0-or-later"
+[ "$(grep -c '^License: GPL-3.0-or-later$' "$copyright")" = 2 ] ||
+  e2e_fail "the copyright file gives no stand-alone GPL-3.0-or-later paragraph"
+grep -qF /usr/share/common-licenses/GPL-3 "$copyright" ||
+  e2e_fail "the copyright file does not point to /usr/share/common-licenses/GPL-3"
+grep -qE '^Copyright: [0-9]{4} .' "$copyright" || e2e_fail "the copyright file names no year and holder"
+! grep -qE '@[A-Z_]+@|PLACEHOLDER' "$copyright" || e2e_fail "the copyright file holds unfilled text"
+metainfo=$stage/usr/share/metainfo/$id.metainfo.xml
+grep -qF "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
+  e2e_fail "the metainfo's project_license is not GPL-3.0-or-later"
+grep -qF "<metadata_license>CC0-1.0</metadata_license>" "$metainfo" ||
+  e2e_fail "the metainfo's metadata_license is not CC0-1.0"
+if [ -f /usr/share/common-licenses/GPL-3 ]; then
+  cmp -s "$source_dir/LICENSE" /usr/share/common-licenses/GPL-3 ||
+    e2e_fail "LICENSE is not the text of the GPL version 3"
+fi
+
 echo "started from the desktop entry, Corvane keeps its settings in its configuration folder"
 command -v gio >/dev/null || e2e_fail "gio is not installed (libglib2.0-bin)"
 e2e_start_x

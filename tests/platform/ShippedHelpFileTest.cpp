@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -97,8 +98,14 @@ TEST_F(ShippedHelpFile, StatesTheProgramsOwnFigures) {
     EXPECT_NE(Text(202).find(word), std::string::npos) << word;
 }
 
-TEST_F(ShippedHelpFile, PlaceholderCopyrightIsMarkedAsSuch) {
-  EXPECT_NE(Text(302).find("PLACEHOLDER"), std::string::npos);
+// The copyright page states the licence and holds no text waiting to be filled in.
+TEST_F(ShippedHelpFile, CopyrightPageNamesTheLicence) {
+  std::string lower = Text(302);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"placeholder", "example.org"})
+    EXPECT_EQ(lower.find(word), std::string::npos) << word;
+  for (const char* word : {"GNU General Public License", "version 3", "any later", "GPL-3.0-or-later"})
+    EXPECT_NE(Text(302).find(word), std::string::npos) << word;
 }
 
 }  // namespace
