@@ -71,7 +71,7 @@ void TabUntil(QWidget& window, QWidget* target) {
 std::vector<std::string> HelpAsked(const FakeWindowWorld& world) {
   std::vector<std::string> asked;
   for (const auto& r : world.help.requests)
-    asked.push_back(r.file + " " + (r.topic ? std::to_string(*r.topic) : "contents"));
+    asked.push_back(std::filesystem::path(r.file).filename().string() + " " + (r.topic ? std::to_string(*r.topic) : "contents"));
   return asked;
 }
 
@@ -88,7 +88,7 @@ class KeyboardTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    // The Help menu is offered when the help file is in the current folder.
+    // The Help menu is offered when the help file is there.
     WriteFileBytes(Dir() + "/CORVANE.HLP", "");
   }
 
@@ -159,7 +159,7 @@ Check Confirmed(const char* request) {
 // Every command of the main menu, by its menu's mnemonic and its own, and by its
 // shortcut where it has one; each from a fresh start.
 TEST_F(KeyboardTest, EveryMenuCommandFromTheKeyboard) {
-  const Check exited = [](TfrmMainCorvane&, FakeWindowWorld&) { EXPECT_EQ(Engine, nullptr); };
+  const Check exited = [](TfrmMainCorvane& w, FakeWindowWorld&) { EXPECT_EQ(w.Engine(), nullptr); };
   const Check copied = [](TfrmMainCorvane&, FakeWindowWorld& outside) {
     EXPECT_EQ(outside.clipboard.text.rfind("Physical:  ", 0), 0u) << outside.clipboard.text;
   };
@@ -180,11 +180,11 @@ TEST_F(KeyboardTest, EveryMenuCommandFromTheKeyboard) {
   const Check toTray = [](TfrmMainCorvane& w, FakeWindowWorld&) { EXPECT_TRUE(w.Form().mniMinTray->isChecked()); };
   const Check megabytes = [](TfrmMainCorvane& w, FakeWindowWorld&) {
     EXPECT_TRUE(w.Form().mniMb->isChecked());
-    EXPECT_FALSE(Engine->Kilobytes);
+    EXPECT_FALSE(w.Engine()->Kilobytes);
   };
   const Check kilobytes = [](TfrmMainCorvane& w, FakeWindowWorld&) {
     EXPECT_TRUE(w.Form().mniKb->isChecked());
-    EXPECT_TRUE(Engine->Kilobytes);
+    EXPECT_TRUE(w.Engine()->Kilobytes);
   };
   const Check clearClip = [](TfrmMainCorvane& w, FakeWindowWorld&) {
     EXPECT_TRUE(w.Form().mniClearClip->isChecked());
@@ -255,8 +255,8 @@ TEST_F(KeyboardTest, EveryMenuCommandFromTheKeyboard) {
       {"F1 on a highlighted Help item", {Alt(Qt::Key_H), Key(Qt::Key_Down), Key(Qt::Key_F1), Key(Qt::Key_Escape)},
        HelpTopic(1)},
       {"Esc closes an open menu and runs nothing", {Alt(Qt::Key_F), Key(Qt::Key_Escape)},
-       [](TfrmMainCorvane&, FakeWindowWorld& outside) {
-         EXPECT_NE(Engine, nullptr);
+       [](TfrmMainCorvane& w, FakeWindowWorld& outside) {
+         EXPECT_NE(w.Engine(), nullptr);
          EXPECT_TRUE(outside.modal.shown.empty());
        }},
   };
@@ -299,7 +299,7 @@ TEST_F(KeyboardTest, EveryTrayCommandFromTheKeyboard) {
          EXPECT_FALSE(w.Form().mniRestore->isEnabled());
        }},
       {"Exit Corvane", openTray, {Key(Qt::Key_X)},
-       [](TfrmMainCorvane&, FakeWindowWorld&) { EXPECT_EQ(Engine, nullptr); }},
+       [](TfrmMainCorvane& w, FakeWindowWorld&) { EXPECT_EQ(w.Engine(), nullptr); }},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -362,13 +362,13 @@ TEST_F(KeyboardTest, ControlsFromTheKeyboard) {
        {TabToTabBar{}, Key(Qt::Key_Right), legend1, Key(Qt::Key_Space)},
        [](TfrmMainCorvane& w, FakeWindowWorld&) {
          EXPECT_FALSE(w.Form().cbLegend1->isChecked());
-         EXPECT_FALSE(Engine->ShowPhys);
+         EXPECT_FALSE(w.Engine()->ShowPhys);
        }},
       {"Stat History tab, Tab to the swap legend, Space",
        {TabToTabBar{}, Key(Qt::Key_Right), legend2, Key(Qt::Key_Space)},
        [](TfrmMainCorvane& w, FakeWindowWorld&) {
          EXPECT_TRUE(w.Form().cbLegend2->isChecked());
-         EXPECT_TRUE(Engine->ShowPage);
+         EXPECT_TRUE(w.Engine()->ShowPage);
        }},
       {"About tab, report link, Return", {TabToTabBar{}, Key(Qt::Key_Right), Key(Qt::Key_Right), reportLink, Key(Qt::Key_Return)},
        opened(report)},
