@@ -68,8 +68,10 @@ std::string OutcomeAccount(const TOptimizationOutcome& outcome, std::uint64_t di
   std::string text = "Freed " + amount(outcome.Freed()) + " of physical memory (free " +
                      amount(outcome.Before.AvailPhys) + " before, " + amount(outcome.After.AvailPhys) +
                      " after); " + amount(outcome.MovedToSwap()) + " moved to swap, " +
-                     amount(outcome.CacheDropped()) + " of cache dropped. It ended because " +
-                     Reason(outcome.End) + ".";
+                     amount(outcome.CacheDropped()) + " of cache dropped.";
+  if (outcome.SwapRamTaken != 0)
+    text += " Swap kept in RAM took " + amount(outcome.SwapRamTaken) + " of it.";
+  text += std::string(" It ended because ") + Reason(outcome.End) + ".";
   if (!outcome.GaveUpMost.empty()) text += " Gave up the most: " + outcome.GaveUpMost + ".";
   return text;
 }

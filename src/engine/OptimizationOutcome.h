@@ -27,6 +27,8 @@ struct TOptimizationOutcome {
   // Asked for as much as could be had: reaching the safety reserve is its completion.
   bool Maximum = false;
   std::int32_t Seconds = 0;
+  // The RAM compressed swap took on during the run.
+  std::uint64_t SwapRamTaken = 0;
   // The programs that gave up the most resident memory, as text; empty when unknown.
   std::string GaveUpMost;
 

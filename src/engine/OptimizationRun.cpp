@@ -3,6 +3,8 @@
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
 #include "engine/PassPlan.h"
+#include "engine/ProgramSizes.h"
+#include "engine/ProgramSizesText.h"
 
 TOptimizationRun::TOptimizationRun(ITimerFactory& timers, const IClock& clock, FurtherPasses further)
     : clock_(clock), further_(further), optimTimer_(timers.CreateTimer()) {
@@ -18,9 +20,14 @@ MemoryFigures FiguresOf(const TCorvane& engine) {
   return {engine.AvailPhys, swapUsed, engine.Cache};
 }
 
+std::uint64_t SwapRam(const std::function<SwapInRam()>& read) { return read ? read().RamUsed : 0; }
+
 }  // namespace
 
 void TOptimizationRun::Start(TCorvane& engine, std::int32_t targetMb, std::int32_t passes) {
+  programsBefore_ = ScanPrograms ? ScanPrograms() : std::vector<ProgramMemory>();
+  swapRamBefore_ = SwapRam(ReadSwapInRam);
+  swapRamTaken_ = 0;
   engine_ = &engine;
   targetMb_ = targetMb;
   passesLeft_ = passes;
@@ -41,8 +48,10 @@ void TOptimizationRun::OptimMon() {
   optimTimer_->SetEnabled(false);
   engine.ReadStatus(false);
   if (balloon.Held > 0) grew_ = true;
+  const std::uint64_t swapRam = SwapRam(ReadSwapInRam);
+  swapRamTaken_ = swapRam > swapRamBefore_ ? swapRam - swapRamBefore_ : 0;
 
-  if (WantsAnotherPass(passesLeft_, engine.AvailPhysMb, targetMb_, balloon.Aborted)) {
+  if (WantsAnotherPass(passesLeft_, CountedFreeMb(), targetMb_, balloon.Aborted)) {
     --passesLeft_;
     if (further_ == FurtherPasses::RaiseTarget)
       targetMb_ = RaisedTargetMb(targetMb_, engine.TotalPhysMb);
@@ -63,14 +72,21 @@ void TOptimizationRun::End() {
   outcome_.Seconds = elapsedSeconds_;
   if (balloon.Aborted)
     outcome_.End = OptimizationEnd::Cancelled;
-  else if (targetMb_ > 0 && engine_->AvailPhysMb >= static_cast<std::uint32_t>(targetMb_))
+  else if (targetMb_ > 0 && CountedFreeMb() >= static_cast<std::uint32_t>(targetMb_))
     outcome_.End = OptimizationEnd::TargetReached;
   else if (balloon.StoppedByReserve)
     outcome_.End = OptimizationEnd::SafetyReserve;
   else
     outcome_.End = OptimizationEnd::NoMoreGiven;
+  outcome_.SwapRamTaken = swapRamTaken_;
+  if (ScanPrograms) outcome_.GaveUpMost = ProgramSizesText(GaveUpMost(programsBefore_, ScanPrograms(), 3));
+  programsBefore_.clear();
   engine_ = nullptr;
   if (OnEnded) OnEnded();
+}
+
+std::uint32_t TOptimizationRun::CountedFreeMb() const {
+  return engine_->AvailPhysMb + static_cast<std::uint32_t>(swapRamTaken_ / TBalloon::BytesPerMb);
 }
 
 bool TOptimizationRun::PassUnderWay() const {

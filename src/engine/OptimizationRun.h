@@ -2,9 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/OptimizationOutcome.h"
 #include "platform/Clock.h"
+#include "platform/ProgramMemory.h"
+#include "platform/SwapInRam.h"
 #include "platform/Timer.h"
 #include "platform/TimerFactory.h"
 
@@ -43,6 +46,12 @@ class TOptimizationRun {
   std::function<void()> OnNextPass;
   // Runs when the run is over; the run uses the engine no more.
   std::function<void()> OnEnded;
+  // Where given, a run scans the programs as it starts and ends, and its outcome names
+  // those that gave up the most resident memory.
+  std::function<std::vector<ProgramMemory>()> ScanPrograms;
+  // Where given, the RAM that compressed swap takes: what it took on during the run
+  // counts toward the target, since pushing pages into it frees less than it moves.
+  std::function<SwapInRam()> ReadSwapInRam;
 
   TTimer& OptimTimer() const { return *optimTimer_; }
   std::int32_t PassesLeft() const { return passesLeft_; }
@@ -67,6 +76,8 @@ class TOptimizationRun {
 
  private:
   void End();
+  // Free physical memory as the target counts it: with the RAM compressed swap took on.
+  std::uint32_t CountedFreeMb() const;
 
   const IClock& clock_;
   const FurtherPasses further_;
@@ -81,6 +92,9 @@ class TOptimizationRun {
   bool grew_ = false;
   bool memoryTooLow_ = false;
   TOptimizationOutcome outcome_;
+  std::vector<ProgramMemory> programsBefore_;
+  std::uint64_t swapRamBefore_ = 0;
+  std::uint64_t swapRamTaken_ = 0;
   bool exitAfter_ = false;
   bool minimizeAfter_ = false;
 };

@@ -2,10 +2,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/BalloonBuffer.h"
 #include "platform/MemorySource.h"
 #include "platform/MessagePump.h"
+#include "platform/ProgramMemory.h"
+#include "platform/SwapInRam.h"
 #include "platform/TimerFactory.h"
 
 // What the memory engine needs of the world. The application builds the real set;
@@ -21,4 +24,9 @@ struct EngineServices {
   // (TProfileFile::LockFolder); asked at each write, as it may be made on demand.
   // Empty when there is none.
   std::function<std::string()> ProfileLockFolder = [] { return std::string(); };
+  // The memory each running program holds now: a scan of every process, for the
+  // moments that name programs, never for a refresh.
+  std::function<std::vector<ProgramMemory>()> ScanPrograms = [] { return std::vector<ProgramMemory>(); };
+  // Which swap is compressed RAM, and how much RAM it takes now.
+  std::function<SwapInRam()> ReadSwapInRam = [] { return SwapInRam(); };
 };

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "engine/CorvaneU.h"
+#include "engine/ProgramSizes.h"
+#include "engine/ProgramSizesText.h"
 #include "platform/Rounding.h"
 #include "platform/qt/Guard.h"
 
@@ -24,9 +27,14 @@ int InPercentRange(std::int32_t value, int fallback) {
 
 }  // namespace
 
-TLowMemoryWarningMonitor::TLowMemoryWarningMonitor(INotifier& notifier, ILowMemoryMonitor& monitor,
-                                                   IMemorySource& pressure, const IClock& clock)
-    : notifier_(notifier), monitor_(monitor), pressure_(pressure), clock_(clock) {
+TLowMemoryWarningMonitor::TLowMemoryWarningMonitor(
+    INotifier& notifier, ILowMemoryMonitor& monitor, IMemorySource& pressure, const IClock& clock,
+    std::function<std::vector<ProgramMemory>()> scanPrograms)
+    : notifier_(notifier),
+      monitor_(monitor),
+      pressure_(pressure),
+      clock_(clock),
+      scanPrograms_(std::move(scanPrograms)) {
   notifier_.OnAction = [this] {
     Guarded([this] {
       if (OnOptimize) OnOptimize();
@@ -110,6 +118,11 @@ void TLowMemoryWarningMonitor::SendNotice(const TCorvane& engine, bool freeLow, 
                  .arg(RoundHalfEven(*pressure));
   else if (pressed)
     lines << QStringLiteral("The system's low-memory monitor reports that memory is running low");
+  // Once per episode, so the scan of every process costs nothing between warnings.
+  if (scanPrograms_) {
+    const std::string holders = ProgramSizesText(HoldingMost(scanPrograms_(), 3));
+    if (!holders.empty()) lines << QStringLiteral("Holding the most: ") + QString::fromStdString(holders);
+  }
   const QString title = QStringLiteral("Memory is running low");
   const QString text = lines.join(QLatin1Char('\n'));
   notifier_.Notify(title.toStdString(), text.toStdString(), "Optimize");

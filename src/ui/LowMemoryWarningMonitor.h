@@ -3,12 +3,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/LowMemoryWarning.h"
 #include "platform/Clock.h"
 #include "platform/LowMemoryMonitor.h"
 #include "platform/MemorySource.h"
 #include "platform/Notifier.h"
+#include "platform/ProgramMemory.h"
 #include "ui/MainSettings.h"
 
 class TCorvane;
@@ -19,8 +21,10 @@ class TCorvane;
 // window's, through the callbacks.
 class TLowMemoryWarningMonitor {
  public:
+  // scanPrograms, where given, names in the notice the programs holding the most.
   TLowMemoryWarningMonitor(INotifier& notifier, ILowMemoryMonitor& monitor, IMemorySource& pressure,
-                           const IClock& clock);
+                           const IClock& clock,
+                           std::function<std::vector<ProgramMemory>()> scanPrograms = {});
   ~TLowMemoryWarningMonitor();
   TLowMemoryWarningMonitor(const TLowMemoryWarningMonitor&) = delete;
   TLowMemoryWarningMonitor& operator=(const TLowMemoryWarningMonitor&) = delete;
@@ -55,6 +59,7 @@ class TLowMemoryWarningMonitor {
   ILowMemoryMonitor& monitor_;
   IMemorySource& pressure_;
   const IClock& clock_;
+  std::function<std::vector<ProgramMemory>()> scanPrograms_;
   bool enabled_ = false;
   WarningThresholds limits_;
   WarningState now_;

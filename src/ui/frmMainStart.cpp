@@ -99,6 +99,8 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   optimization_->OptimTimer().OnTimer = [this] { Guarded([this] { OptimMon(this); }); };
   optimization_->OnNextPass = [this] { OptimizationNextPass(); };
   optimization_->OnEnded = [this] { OptimizationEnded(); };
+  optimization_->ScanPrograms = services_.ScanPrograms;
+  optimization_->ReadSwapInRam = services_.ReadSwapInRam;
 }
 
 void TfrmMainCorvane::ApplySettings() {

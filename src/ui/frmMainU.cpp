@@ -55,7 +55,8 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowSer
       services_(services),
       world_(world),
       warning_(std::make_unique<TLowMemoryWarningMonitor>(world.Notifier, world.MemoryMonitor,
-                                                          services.Memory, world.Clock)) {
+                                                          services.Memory, world.Clock,
+                                                          services.ScanPrograms)) {
   BuildForm();
   WireEvents();
   Guarded([this] { FormCreate(this); });

@@ -47,7 +47,16 @@ EngineServices FakeEngineWorld::Services() {
                           return std::unique_ptr<IBalloonBuffer>(std::move(b));
                         },
                         [this] { return windowsFolder; },
-                        [this] { return profileLockFolder; }};
+                        [this] { return profileLockFolder; },
+                        [this] {
+                          ++scans;
+                          if (!laterScans.empty()) {
+                            programs = laterScans.front();
+                            laterScans.erase(laterScans.begin());
+                          }
+                          return programs;
+                        },
+                        [this] { return swapInRam; }};
 }
 
 ManualTimer& TickTimerOf(const TCorvane& engine) {

@@ -112,6 +112,12 @@ struct FakeEngineWorld {
   int bufferReleasedWhileHolding = 0;
   std::string profileLockFolder;  // none: profile writes take no lock
   std::string windowsFolder;      // where the engine keeps system.ini
+  // What a scan of the programs finds: the next of laterScans, which then stays, else
+  // programs.
+  std::vector<ProgramMemory> programs;
+  std::vector<std::vector<ProgramMemory>> laterScans;
+  int scans = 0;
+  SwapInRam swapInRam;
 
   EngineServices Services();
 };

@@ -34,7 +34,8 @@ void DesktopNotifier::Notify(const std::string& title, const std::string& text,
   QVariantMap hints;
   hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kUrgencyCritical));
   call << QStringLiteral("Corvane") << uint{0} << QString() << QString::fromStdString(title)
-       << QString::fromStdString(text)
+       // Servers that take markup in the body would read a program's name as markup.
+       << QString::fromStdString(text).toHtmlEscaped()
        << QStringList{kActionKey, QString::fromStdString(actionLabel)} << hints << -1;
   auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, kReplyTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "platform/linux/LinuxBalloonBuffer.h"
+#include "platform/linux/ProgramMemoryScan.h"
+#include "platform/linux/SwapInRamReader.h"
 #include "platform/linux/WindowsDirectory.h"
 #include "platform/qt/SocketFolder.h"
 
@@ -14,5 +16,7 @@ EngineServices RealEngineServices::Services() {
                         },
                         WindowsDirectory,
                         // The single-instance socket's folder is the user's private one.
-                        [] { return ChooseSocketFolder(::geteuid()).path; }};
+                        [] { return ChooseSocketFolder(::geteuid()).path; },
+                        [] { return ScanProgramMemory("/proc"); },
+                        [] { return ReadSwapInRam("/proc", "/sys"); }};
 }
