@@ -163,3 +163,78 @@ TEST_F(OptimizationRunTest, StopWatchingLeavesThePassAlone) {
 }
 
 }  // namespace
+
+// The outcome compares the figures of the pass's start with those at the end, and says
+// why the run ended.
+TEST_F(OptimizationRunTest, OutcomeTellsWhatTheRunAchievedAndWhyItEnded) {
+  // total, free, swap total, swap free, cache
+  const MemoryCounters start{48 * MiB, 10 * MiB, 64 * MiB, 60 * MiB, 12 * MiB};
+  const struct {
+    const char* name;
+    std::int32_t targetMb, passes;
+    std::uint64_t failAt;
+    bool failsInKernel, abort;
+    MemoryCounters after;
+    OptimizationEnd end;
+  } cases[] = {
+      {"target reached", 20, 3, UINT64_MAX, false, false, {48 * MiB, 21 * MiB, 64 * MiB, 50 * MiB, 8 * MiB},
+       OptimizationEnd::TargetReached},
+      {"passes ran out below the target", 20, 1, UINT64_MAX, false, false, {48 * MiB, 15 * MiB, 64 * MiB, 60 * MiB, 12 * MiB},
+       OptimizationEnd::NoMoreGiven},
+      {"the system refused", 20, 1, 3 * MiB, true, false, {48 * MiB, 12 * MiB, 64 * MiB, 60 * MiB, 12 * MiB},
+       OptimizationEnd::NoMoreGiven},
+      {"the safety reserve", 20, 1, 3 * MiB, false, false, {48 * MiB, 12 * MiB, 64 * MiB, 60 * MiB, 12 * MiB},
+       OptimizationEnd::SafetyReserve},
+      {"cancelled", 20, 3, UINT64_MAX, false, true, {48 * MiB, 11 * MiB, 64 * MiB, 60 * MiB, 12 * MiB},
+       OptimizationEnd::Cancelled},
+      {"less free afterwards counts as nothing freed", 20, 1, UINT64_MAX, false, false,
+       {48 * MiB, 9 * MiB, 64 * MiB, 62 * MiB, 14 * MiB}, OptimizationEnd::NoMoreGiven},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.memory.readings = {start, c.after};
+    TOptimizationRun& r = Make(Further::SameTarget);
+    r.Start(*engine, c.targetMb, c.passes);
+    world.buffer->failAt = c.failAt;
+    world.buffer->failsInKernel = c.failsInKernel;
+    if (c.abort) engine->Balloon().Abort();
+    Finish();
+    const TOptimizationOutcome& o = r.Outcome();
+    EXPECT_EQ(o.End, c.end);
+    EXPECT_EQ(o.Before.AvailPhys, 10 * MiB);
+    EXPECT_EQ(o.Before.SwapUsed, 4 * MiB);
+    EXPECT_EQ(o.Before.Cache, 12 * MiB);
+    EXPECT_EQ(o.Freed(), c.after.AvailPhys > 10 * MiB ? c.after.AvailPhys - 10 * MiB : 0);
+    EXPECT_EQ(o.MovedToSwap(), c.after.TotalPage - c.after.AvailPage > 4 * MiB
+                                   ? c.after.TotalPage - c.after.AvailPage - 4 * MiB
+                                   : 0);
+    EXPECT_EQ(o.CacheDropped(), 12 * MiB > c.after.Cache ? 12 * MiB - c.after.Cache : 0);
+    world.buffer->failAt = UINT64_MAX;
+    world.buffer->failsInKernel = false;
+  }
+}
+
+// Pushing pages into swap that lives in RAM takes RAM: what it took on counts toward the
+// target, so a run does not go on fighting itself; and the programs scanned before and
+// after name who gave up memory.
+TEST_F(OptimizationRunTest, SwapKeptInRamCountsTowardTheTargetAndTheScansNameWhoGaveUp) {
+  world.memory.readings = {{48 * MiB, 10 * MiB, 64 * MiB, 64 * MiB, 0}, {48 * MiB, 17 * MiB, 64 * MiB, 40 * MiB, 0}};
+  world.programs = {{"editor", 30 * MiB, 30 * MiB, 0, 1}, {"shell", 2 * MiB, 2 * MiB, 0, 1}};
+  world.laterScans = {world.programs,
+                      {{"editor", 12 * MiB, 10 * MiB, 20 * MiB, 1}, {"shell", 2 * MiB, 2 * MiB, 0, 1}}};
+  SwapInRam zram;
+  zram.Zram = true;
+  zram.RamUsed = 1 * MiB;
+  TOptimizationRun& r = Make(Further::SameTarget);
+  r.ReadSwapInRam = [&zram] { return zram; };
+  r.ScanPrograms = world.Services().ScanPrograms;
+  r.Start(*engine, 20, 3);
+  EXPECT_EQ(world.scans, 1);
+  zram.RamUsed = 5 * MiB;  // 17 MiB free and 4 MiB taken on by the swap: the target of 20 is met
+  Finish();
+  EXPECT_TRUE(further.empty());
+  EXPECT_EQ(r.Outcome().End, OptimizationEnd::TargetReached);
+  EXPECT_EQ(r.Outcome().SwapRamTaken, 4 * MiB);
+  EXPECT_EQ(r.Outcome().GaveUpMost, "editor 20 Mb");
+  EXPECT_EQ(world.scans, 2);
+}

@@ -107,3 +107,30 @@ TEST_F(LowMemoryWarningMonitorTest, ListensToTheWorldWhileItExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notice names the programs holding the most, from one scan per episode: refreshes
+// without a notice scan nothing.
+TEST_F(LowMemoryWarningMonitorTest, TheNoticeNamesWhoHoldsTheMostFromOneScanPerEpisode) {
+  world.programs = {{"java", 800 * MiB, 800 * MiB, 0, 1},
+                    {"firefox", 3174 * MiB, 3000 * MiB, 0, 9},
+                    {"bash", 4 * MiB, 4 * MiB, 0, 3},
+                    {"code", 1229 * MiB, 1229 * MiB, 0, 5}};
+  monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor, world.memory,
+                                                       outside.clock, world.Services().ScanPrograms);
+  monitor->SetLimits(TWarningSettings{});
+  monitor->SetEnabled(true);
+  Check();
+  EXPECT_EQ(world.scans, 0);
+  SetFree(4);
+  Check();
+  Check();
+  ASSERT_EQ(outside.notifier.notices.size(), 1u);
+  EXPECT_EQ(outside.notifier.notices[0].text,
+            "Free memory is down to 4 % (4 Mb of 100 Mb)\n"
+            "Holding the most: firefox 3.1 Gb, code 1.2 Gb, java 800 Mb");
+  EXPECT_EQ(world.scans, 1);
+}
+
+}  // namespace

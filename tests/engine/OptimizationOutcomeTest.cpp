@@ -1,0 +1,76 @@
+#include "engine/OptimizationOutcome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr std::uint64_t MiB = 1048576;
+
+TOptimizationOutcome Outcome(OptimizationEnd end, bool maximum, std::int32_t seconds) {
+  TOptimizationOutcome o;
+  o.Before = {1200 * MiB, 100 * MiB, 400 * MiB};
+  o.After = {2012 * MiB, 750 * MiB, 250 * MiB};
+  o.End = end;
+  o.Maximum = maximum;
+  o.Seconds = seconds;
+  return o;
+}
+
+// The status line keeps the completion text where the run did what was asked, says what
+// stopped it otherwise, and adds what was freed in the unit shown.
+TEST(OptimizationOutcome, HeadlineSaysHowTheRunEndedAndWhatItFreed) {
+  const struct {
+    OptimizationEnd end;
+    bool maximum;
+    std::int32_t seconds;
+    std::uint64_t divisor;
+    const char* unit;
+    const char* text;
+  } cases[] = {
+      {OptimizationEnd::TargetReached, false, 3, MiB, "Mb", "Optimization completed in 3 seconds. Freed 812 Mb."},
+      {OptimizationEnd::NoMoreGiven, false, 1, MiB, "Mb", "Optimization completed in 1 second. Freed 812 Mb."},
+      {OptimizationEnd::TargetReached, false, 0, 1024, "Kb", "Optimization completed in 0 seconds. Freed 831488 Kb."},
+      {OptimizationEnd::SafetyReserve, false, 2, MiB, "Mb",
+       "Optimization stopped at the safety reserve after 2 seconds. Freed 812 Mb."},
+      // As much as could be had: the reserve is where such a run completes.
+      {OptimizationEnd::SafetyReserve, true, 2, MiB, "Mb", "Optimization completed in 2 seconds. Freed 812 Mb."},
+      {OptimizationEnd::Cancelled, false, 5, MiB, "Mb", "Optimization cancelled after 5 seconds. Freed 812 Mb."},
+      {OptimizationEnd::Cancelled, true, 5, MiB, "Mb", "Optimization cancelled after 5 seconds. Freed 812 Mb."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(OutcomeHeadline(Outcome(c.end, c.maximum, c.seconds), c.divisor, c.unit), c.text);
+  }
+}
+
+TEST(OptimizationOutcome, AccountNamesEveryFigureTheReasonAndWhoGaveUp) {
+  TOptimizationOutcome o = Outcome(OptimizationEnd::TargetReached, false, 3);
+  EXPECT_EQ(OutcomeAccount(o, MiB, "Mb"),
+            "Freed 812 Mb of physical memory (free 1200 Mb before, 2012 Mb after); 650 Mb moved to "
+            "swap, 150 Mb of cache dropped. It ended because the target was reached.");
+  o.End = OptimizationEnd::SafetyReserve;
+  o.SwapRamTaken = 200 * MiB;
+  o.GaveUpMost = "firefox 400 Mb, code 120 Mb";
+  EXPECT_EQ(OutcomeAccount(o, MiB, "Mb"),
+            "Freed 812 Mb of physical memory (free 1200 Mb before, 2012 Mb after); 650 Mb moved to "
+            "swap, 150 Mb of cache dropped. Swap kept in RAM took 200 Mb of it. It ended because "
+            "the safety reserve was reached. Gave up the most: firefox 400 Mb, code 120 Mb.");
+  EXPECT_EQ(OutcomeShort(o, MiB, "Mb", true), "Freed 812 Mb (safety reserve)");
+  EXPECT_EQ(OutcomeShort(o, MiB, "Mb", false), "Freed 812 Mb");
+}
+
+// A figure that moved the other way (more free before than after, swap emptied, cache
+// grown) counts as nothing, never as a huge unsigned difference.
+TEST(OptimizationOutcome, FiguresThatWentTheOtherWayCountAsNothing) {
+  TOptimizationOutcome o;
+  o.Before = {2000 * MiB, 700 * MiB, 100 * MiB};
+  o.After = {1000 * MiB, 100 * MiB, 900 * MiB};
+  EXPECT_EQ(o.Freed(), 0u);
+  EXPECT_EQ(o.MovedToSwap(), 0u);
+  EXPECT_EQ(o.CacheDropped(), 0u);
+  EXPECT_EQ(OutcomeShort(o, MiB, "Mb", false), "Freed 0 Mb");
+}
+
+}  // namespace
