@@ -80,10 +80,28 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   if (Win32Platform > 1)
     pageLine = QStringLiteral("\r\nPage: ") + Num(engine.AvailPageU) + QStringLiteral("Mb ") + of +
                Num(engine.TotalPageU) + QStringLiteral("Mb ");
-  const QString figures = QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
-                          Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine;
+  QString figures = QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
+                    Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine;
+  const SwapInRam& swap = swapInRam_.Refresh(engine.TotalPage);
+  ShowSwapInRam(swap);
+  const QString swapLine = SwapInRamTrayLine(swap);
+  if (!swapLine.isEmpty() && figures.size() + 2 + swapLine.size() <= TCoolTrayIcon::MaxHintLength)
+    figures += QStringLiteral("\r\n") + swapLine;
   Tray().TrayIcon().SetHint(outcomeHint_.Compose(figures, TCoolTrayIcon::MaxHintLength));
   warning_->Check(engine);
+}
+
+void TfrmMainCorvane::ShowSwapInRam(const SwapInRam& swap) {
+  // The Pagefile figures' own hint, and after it what its swap costs in RAM.
+  const QString hint = SwapInRamHint(swap);
+  const QString text = hint.isEmpty() ? QStringLiteral("Page-file stats")
+                                      : QStringLiteral("Page-file stats\n") + hint;
+  for (QWidget* control : {static_cast<QWidget*>(lbPageDesc), static_cast<QWidget*>(lbVirt),
+                           static_cast<QWidget*>(apVirtual)}) {
+    control->setToolTip(text);
+    control->setStatusTip(text);
+    control->setAccessibleDescription(hint);
+  }
 }
 
 void TfrmMainCorvane::FormShow(QObject*) { tmrRefreshTimer(this); }

@@ -56,7 +56,8 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowSer
       world_(world),
       warning_(std::make_unique<TLowMemoryWarningMonitor>(world.Notifier, world.MemoryMonitor,
                                                           services.Memory, world.Clock,
-                                                          services.ScanPrograms)) {
+                                                          services.ScanPrograms)),
+      swapInRam_(services.ReadSwapInRam) {
   BuildForm();
   WireEvents();
   Guarded([this] { FormCreate(this); });

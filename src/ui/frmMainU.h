@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/OutcomeHint.h"
+#include "ui/SwapInRamWatch.h"
 #include "ui/PowerCommand.h"
 #include "ui/TrayAndWindowState.h"
 #include "ui/VCacheTab.h"
@@ -188,6 +189,7 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   void OptimizationNextPass();
   void OptimizationEnded();
   void ShowOutcome(const TOptimizationOutcome& outcome);
+  void ShowSwapInRam(const SwapInRam& swap);
   // The optimization monitor, made at start-up; a handler reached before fails.
   TOptimizationRun& Run() const;
   // The VCache tab while the engine runs.
@@ -205,6 +207,7 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   std::unique_ptr<TVCacheTab> vcache_;
   std::unique_ptr<TTrayAndWindowState> tray_;
   TOutcomeHint outcomeHint_;
+  TSwapInRamWatch swapInRam_;
   // Kept to the end: its end may end the program from inside its own timer event.
   std::unique_ptr<TOptimizationRun> optimization_;
   bool formDestroyed_ = false;

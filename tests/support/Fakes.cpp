@@ -56,7 +56,10 @@ EngineServices FakeEngineWorld::Services() {
                           }
                           return programs;
                         },
-                        [this] { return swapInRam; }};
+                        [this] {
+                          ++swapInRamReads;
+                          return swapInRam;
+                        }};
 }
 
 ManualTimer& TickTimerOf(const TCorvane& engine) {

@@ -118,6 +118,7 @@ struct FakeEngineWorld {
   std::vector<std::vector<ProgramMemory>> laterScans;
   int scans = 0;
   SwapInRam swapInRam;
+  int swapInRamReads = 0;
 
   EngineServices Services();
 };

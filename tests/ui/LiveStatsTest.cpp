@@ -97,6 +97,38 @@ TEST_F(LiveStatsTest, KilobytesShowTheHalfMiBButTheTrayHintDropsIt) {
   EXPECT_EQ(w.Form().apTotal->Position(), 57);
 }
 
+// Swap that is compressed RAM is named with what it takes, in the Pagefile figures' hint
+// and in the tray; a machine without it reads nothing more once it knows.
+TEST_F(LiveStatsTest, SwapThatIsRamSaysWhatItTakes) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT);
+  Refresh();
+  const int reads = world.swapInRamReads;
+  Refresh();
+  EXPECT_EQ(world.swapInRamReads, reads) << "no compressed swap: nothing read again";
+  EXPECT_EQ(w.Form().lbVirt->toolTip(), "Page-file stats");
+
+  world.swapInRam.Zram = true;
+  world.swapInRam.RamUsed = 120 * MiB;
+  RefreshWith({127 * MiB, 34 * MiB + 512 * 1024, 10 * MiB, 9 * MiB});  // swap changed
+  const QString hint = "Swap here is compressed RAM (zram): it takes 120 Mb of RAM now.";
+  for (const QWidget* control : {static_cast<const QWidget*>(w.Form().lbPageDesc),
+                                 static_cast<const QWidget*>(w.Form().lbVirt),
+                                 static_cast<const QWidget*>(w.Form().apVirtual)}) {
+    EXPECT_EQ(control->toolTip(), "Page-file stats\n" + hint);
+    EXPECT_EQ(control->statusTip(), "Page-file stats\n" + hint);
+    EXPECT_EQ(control->accessibleDescription(), hint);
+  }
+  // The tray's line where the hint has room for it whole.
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 9Mb of 10Mb \r\nSwap in RAM: 120 Mb");
+  world.swapInRam.RamUsed = 150 * MiB;
+  Refresh();
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 9Mb of 10Mb \r\nSwap in RAM: 150 Mb")
+      << "read at each refresh while there is such swap";
+  RefreshWith({127 * MiB, 34 * MiB + 512 * 1024, 300 * MiB, 210 * MiB});
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 210Mb of 300Mb ")
+      << "no room for the whole line: none of it";
+}
+
 TEST_F(LiveStatsTest, MegabytesShowWholeMiBEverywhere) {
   TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT,
                                  "[general]\nKilobytes=No\n");

@@ -14,6 +14,7 @@
 #include "engine/BalloonU.h"
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
+#include "platform/qt/CoolTrayIcon.h"
 
 namespace {
 
@@ -108,6 +109,9 @@ TEST_F(OptimizeTest, ReachingTheTargetEndsAForcedOptimizationAfterOnePass) {
   EXPECT_EQ(w.Form().sbAppHintsPanel0->toolTip(),
             "Freed 86016 Kb of physical memory (free 30720 Kb before, 116736 Kb after); 0 Kb moved "
             "to swap, 0 Kb of cache dropped. It ended because the target was reached.");
+  // The tray's hint carries it from the next refresh, in MiB and as much as has room.
+  ASSERT_TRUE(RefreshTimer().Fire());
+  EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 114Mb of 127Mb \r\nPage: 128Mb of 256Mb \r\nFreed 84 Mb");
 }
 
 TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {

@@ -1,0 +1,26 @@
+#include "ui/SwapInRamWatch.h"
+
+#include "engine/ProgramSizesText.h"
+
+const SwapInRam& TSwapInRamWatch::Refresh(std::uint64_t swapTotal) {
+  if (read_ && (!readOnce_ || swapTotal != swapTotal_ || now_.Any())) {
+    now_ = read_();
+    readOnce_ = true;
+    swapTotal_ = swapTotal;
+  }
+  return now_;
+}
+
+QString SwapInRamHint(const SwapInRam& swap) {
+  if (!swap.Any()) return QString();
+  const QString kind = swap.Zram && swap.Zswap ? QStringLiteral("zram and zswap")
+                       : swap.Zram             ? QStringLiteral("zram")
+                                               : QStringLiteral("zswap");
+  return QStringLiteral("Swap here is compressed RAM (%1): it takes %2 of RAM now.")
+      .arg(kind, QString::fromStdString(SizeText(swap.RamUsed)));
+}
+
+QString SwapInRamTrayLine(const SwapInRam& swap) {
+  if (!swap.Any()) return QString();
+  return QStringLiteral("Swap in RAM: ") + QString::fromStdString(SizeText(swap.RamUsed));
+}
