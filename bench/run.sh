@@ -11,5 +11,7 @@ for b in build-bench/bench/*_bench; do
   echo "== $(basename "$b")"
   "$b"
 done
+echo "== zram pass"
+bash bench/zram_pass.sh build-bench/src/corvane
 echo "== compare (Corvane, xfce4-taskmanager, conky)"
 bash bench/compare.sh build-bench/src/corvane

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The balloon's purpose, with real swap: an idle program holding 300 MiB of private
+# memory and `corvane /O 90` share a 512 MiB memory cgroup with room for swap. The pass
+# pushes the idle program's pages out: its VmSwap grows, its data reads back intact,
+# nothing is OOM-killed, Corvane exits 0, and the account it writes to a terminal says
+# that free memory grew by what it says it freed. Runs once on a zram device (swap in
+# compressed RAM) and once on a swap file, whichever of them the machine allows; needs
+# root to switch swap on, and skips without it.
+#
+# $1 is the corvane binary; the holder is built next to the tests.
+set -u
+here=$(dirname "$0")
+source "$here/lib.sh"
+source "$here/swap.sh"
+corvane=$(realpath "$1")
+holder=${CORVANE_ANON_HOLDER:-$(dirname "$1")/../tests/corvane_anon_holder}
+[ -x "$holder" ] || e2e_fail "the memory holder was not found at $holder"
+holder=$(realpath "$holder")
+
+# The processes end first: swapoff has to bring their swapped pages back.
+trap 'e2e_cleanup; swap_off; e2e_cleanup_cgroups' EXIT
+trap 'exit 1' INT TERM HUP
+
+[ "$(id -u)" -eq 0 ] || e2e_skip "switching swap on needs root"
+for tool in mkswap swapon swapoff script; do
+  command -v $tool >/dev/null || e2e_skip "$tool is not installed"
+done
+
+mib=$((1024 * 1024))
+limit=$((512 * mib))
+held_mib=300
+
+# Prints the value of the last "checksum" line of file $1.
+last_checksum() { awk '$1 == "checksum" {sum = $2} END {print sum}' "$1"; }
+checksums_at_least() { [ "$(grep -c '^checksum ' "$1")" -ge "$2" ]; }
+
+# One run of the scenario on the swap that is on now; $1 names it.
+scenario() {
+  local kind=$1 cg log pid first swap_before swap_after grown_mib out rc line held ram
+  e2e_make_cgroup $limit $((1024 * mib))
+  cg=$E2E_CGROUP
+  [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here"
+
+  log="$E2E_TMP/holder-$kind.log"
+  e2e_in_cgroup "$cg" "$holder" $held_mib >"$log" 2>&1 &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  e2e_wait_for 60 grep -q '^checksum ' "$log" || e2e_fail "$kind: the holder did not fill its memory"
+  first=$(last_checksum "$log")
+  swap_before=$(swap_of_process "$pid")
+
+  # Corvane's standard error is a terminal (script's pseudo-terminal), so it writes its
+  # account there; script passes its exit code on.
+  out="$E2E_TMP/corvane-$kind.log"
+  mkdir -p "$E2E_TMP/work"
+  (
+    cd "$E2E_TMP/work" || exit 1
+    unset DISPLAY WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=offscreen
+    e2e_in_cgroup "$cg" timeout 120 script -qefc "$(printf '%q /O 90' "$corvane")" /dev/null </dev/null
+  ) >"$out" 2>&1
+  rc=$?
+  swap_after=$(swap_of_process "$pid")
+  grown_mib=$(((swap_after - swap_before) / 1024))
+  line=$(tr -d '\r' <"$out" | grep '^corvane: ')
+  echo "$kind: exit $rc; holder's VmSwap $swap_before KiB before, $swap_after KiB after (+$grown_mib MiB)"
+  echo "$kind: $line"
+  if [ -n "$SWAP_ZRAM" ]; then
+    read -r held ram < <(swap_zram_usage)
+    echo "$kind: the device holds $((held / mib)) MiB in $((ram / mib)) MiB of RAM"
+  fi
+
+  [ "$rc" -eq 0 ] || e2e_fail "$kind: corvane /O 90 exited $rc: $(cat "$out")"
+  kill -0 "$pid" 2>/dev/null || e2e_fail "$kind: the holder is gone"
+  [ "$(e2e_oom_kills "$cg")" = 0 ] || e2e_fail "$kind: the OOM killer ran in the cgroup"
+
+  # The balloon cannot reach 90 % of the cgroup's memory (461 MiB) while the holder
+  # keeps more than the other 51 MiB resident, so at least 249 of the holder's 300 MiB
+  # must go to swap; runs here moved 264. The bound leaves 49 MiB to the kernel, which
+  # may push some of Corvane's own pages or the balloon's instead, and still fails a
+  # balloon that stopped at three quarters of its size.
+  [ "$grown_mib" -ge 200 ] || e2e_fail "$kind: the holder's swap grew by only $grown_mib MiB"
+
+  local re='Freed ([0-9]+) Mb\. Freed ([0-9]+) Mb of physical memory \(free ([0-9]+) Mb before, ([0-9]+) Mb after\); ([0-9]+) Mb moved to swap, ([0-9]+) Mb of cache dropped\. It ended because ([a-z ]+)\.'
+  [[ $line =~ $re ]] || e2e_fail "$kind: no account on the terminal: $(cat "$out")"
+  local freed=${BASH_REMATCH[1]} freed_again=${BASH_REMATCH[2]} before=${BASH_REMATCH[3]}
+  local after=${BASH_REMATCH[4]} moved=${BASH_REMATCH[5]}
+  [ "$freed" = "$freed_again" ] || e2e_fail "$kind: the headline says $freed Mb, the account $freed_again Mb"
+  [ "$after" -gt "$before" ] || e2e_fail "$kind: free memory did not grow ($before Mb before, $after Mb after)"
+  # Each figure is rounded down to whole Mb on its own, so the difference may be 1 more.
+  local diff=$((after - before - freed))
+  [ "$diff" -ge -1 ] && [ "$diff" -le 1 ] ||
+    e2e_fail "$kind: freed $freed Mb, but free memory went from $before Mb to $after Mb"
+  # The cgroup's swap holds at least what the holder lost to it.
+  [ "$moved" -ge $((grown_mib - 1)) ] ||
+    e2e_fail "$kind: the account moved $moved Mb to swap, the holder alone $grown_mib MiB"
+
+  # Every page back from swap, each where it was.
+  kill -USR1 "$pid"
+  e2e_wait_for 120 checksums_at_least "$log" 2 || e2e_fail "$kind: the holder did not read its memory back"
+  [ "$(last_checksum "$log")" = "$first" ] ||
+    e2e_fail "$kind: the holder's data changed: checksum $first before, $(last_checksum "$log") after"
+  kill "$pid"
+  wait "$pid"
+  E2E_PIDS=()
+  e2e_cleanup_cgroups
+  E2E_CGROUPS=()
+}
+
+kinds=0
+if swap_on_zram $((1024 * mib)); then
+  scenario zram
+  swap_off || e2e_fail "the zram swap could not be switched off"
+  kinds=$((kinds + 1))
+else
+  echo "zram: /dev/zram0 is missing, in use or refused; not run"
+fi
+if swap_on_file $((1024 * mib)); then
+  scenario file
+  swap_off || e2e_fail "the swap file could not be switched off"
+  kinds=$((kinds + 1))
+else
+  echo "swap file: the file system or the container refused it; not run"
+fi
+[ "$kinds" -gt 0 ] || e2e_skip "no swap could be switched on here"
+echo PASS
