@@ -81,10 +81,16 @@ scenario() {
   # balloon that stopped at three quarters of its size.
   [ "$grown_mib" -ge 200 ] || e2e_fail "$kind: the holder's swap grew by only $grown_mib MiB"
 
-  local re='Freed ([0-9]+) Mb\. Freed ([0-9]+) Mb of physical memory \(free ([0-9]+) Mb before, ([0-9]+) Mb after\); ([0-9]+) Mb moved to swap, ([0-9]+) Mb of cache dropped\. It ended because ([a-z ]+)\.'
+  local re='Freed ([0-9]+) Mb\. Freed ([0-9]+) Mb of physical memory \(free ([0-9]+) Mb before, ([0-9]+) Mb after\); ([0-9]+) Mb moved to swap, ([0-9]+) Mb of cache dropped\.( Swap kept in RAM took ([0-9]+) Mb of it\.)? It ended because ([a-z ]+)\.'
   [[ $line =~ $re ]] || e2e_fail "$kind: no account on the terminal: $(cat "$out")"
   local freed=${BASH_REMATCH[1]} freed_again=${BASH_REMATCH[2]} before=${BASH_REMATCH[3]}
-  local after=${BASH_REMATCH[4]} moved=${BASH_REMATCH[5]}
+  local after=${BASH_REMATCH[4]} moved=${BASH_REMATCH[5]} inRam=${BASH_REMATCH[8]:-0}
+  # Swap kept in RAM is told apart: zram's pages stay in RAM, a file's do not.
+  if [ "$kind" = zram ]; then
+    [ "$inRam" -gt 0 ] || e2e_fail "$kind: the account names no RAM taken by swap: $line"
+  else
+    [ "$inRam" = 0 ] || e2e_fail "$kind: a swap file counted as RAM: $line"
+  fi
   [ "$freed" = "$freed_again" ] || e2e_fail "$kind: the headline says $freed Mb, the account $freed_again Mb"
   [ "$after" -gt "$before" ] || e2e_fail "$kind: free memory did not grow ($before Mb before, $after Mb after)"
   # Each figure is rounded down to whole Mb on its own, so the difference may be 1 more.

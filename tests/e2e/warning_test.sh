@@ -51,7 +51,8 @@ for _, method, args in mock.GetCalls():
         print("%s|%s|%s" % (args[3], args[4], ",".join(args[5])))
 PY
 }
-notice_count() { notices | wc -l; }
+# A notice's text takes more than one line: each begins with the title.
+notice_count() { notices | grep -c '^Memory is running low|'; }
 # Picks the action of notice $1 as a user would: the service's ActionInvoked signal.
 pick_action() {
   DBUS_SESSION_BUS_ADDRESS=$SESSION /usr/bin/python3 - "$1" <<'PY'
@@ -105,6 +106,14 @@ shows_free() {
   e2e_icon_name "$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)" |
     grep -q "^$(($1 * 1024)) Kb Free"
 }
+# The one notice: its title, its first line, then the programs holding the most (whatever
+# runs on this machine: one to three names with a size), and its action.
+expect_notice() {
+  local size='[0-9]+(\.[0-9])? (Gb|Mb|Kb)'
+  local holders="Holding the most: [^,]+ $size(, [^,]+ $size){0,2}"
+  [[ "$(notices)" =~ ^"Memory is running low|$1"$'\n'$holders"|optimize,Optimize"$ ]] ||
+    e2e_fail "notices: '$(notices)', wanted '$1' and the programs holding the most"
+}
 refresh_with() {
   set_free "$1"
   e2e_wait_for 10 shows_free "$1" || e2e_fail "no refresh read $1 Mb free"
@@ -121,8 +130,7 @@ noticed() { [ "$(notice_count)" -ge 1 ]; }
 e2e_wait_for 10 noticed || e2e_fail "no notice when free memory ran low"
 refresh_with 59
 refresh_with 60
-want="Memory is running low|Free memory is down to 3 % (60 Mb of 2048 Mb)|optimize,Optimize"
-[ "$(notices)" = "$want" ] || e2e_fail "notices: '$(notices)', wanted '$want'"
+expect_notice "Free memory is down to 3 % (60 Mb of 2048 Mb)"
 
 # Its Optimize runs an optimization: the balloon takes 20 % of the 2 GiB.
 before=$(peak_kb)
@@ -144,8 +152,7 @@ warned() { monitor_warns 100 && noticed; }
 e2e_wait_for 10 warned || e2e_fail "no notice after the monitor's warning"
 refresh_with 1023
 refresh_with 1024
-want="Memory is running low|The system's low-memory monitor reports that memory is running low|optimize,Optimize"
-[ "$(notices)" = "$want" ] || e2e_fail "notices: '$(notices)', wanted '$want'"
+expect_notice "The system's low-memory monitor reports that memory is running low"
 stop_corvane
 
 # No notification service: the tray icon's message, a window of its own, appears.
