@@ -19,6 +19,7 @@ TEST(MemInfo, HostWithoutSwap) {
   EXPECT_EQ(c.AvailPhys, 24408900 * KiB);  // MemAvailable, not MemFree
   EXPECT_EQ(c.TotalPage, 0u);
   EXPECT_EQ(c.AvailPage, 0u);
+  EXPECT_EQ(c.Cache, 56340 * KiB);
 }
 
 TEST(MemInfo, KernelWithoutMemAvailableFallsBackToFreePlusCaches) {
@@ -27,6 +28,7 @@ TEST(MemInfo, KernelWithoutMemAvailableFallsBackToFreePlusCaches) {
   EXPECT_EQ(c.AvailPhys, (98756 + 20480 + 150000) * KiB);
   EXPECT_EQ(c.TotalPage, 1048572 * KiB);
   EXPECT_EQ(c.AvailPage, 524288 * KiB);
+  EXPECT_EQ(c.Cache, 150000 * KiB);
 }
 
 TEST(MemInfo, JunkAndTruncatedTextGiveZeroesNotGarbage) {
@@ -60,13 +62,15 @@ TEST(CgroupLimit, StatValues) {
   EXPECT_EQ(StatValue(Fixture("memory.stat-v1.txt"), "total_inactive_file"), 19763200u);
   EXPECT_EQ(StatValue(Fixture("memory.stat-v1.txt"), "inactive_file"), 155648u);
   EXPECT_EQ(StatValue(Fixture("memory.stat-v2.txt"), "inactive_file"), 41943040u);
+  EXPECT_EQ(StatValue(Fixture("memory.stat-v1.txt"), "total_cache"), 23763200u);
+  EXPECT_EQ(StatValue(Fixture("memory.stat-v2.txt"), "file"), 52428800u);
   EXPECT_EQ(StatValue(Fixture("memory.stat-v2.txt"), "missing"), 0u);
 }
 
 // Inside a cgroup /proc/meminfo still shows the host: without the bound a balloon
 // would run straight into the cgroup's OOM kill.
 TEST(CgroupLimit, BoundsTheHostFigures) {
-  const MemoryCounters host{24 * 1024 * MiB, 20 * 1024 * MiB, 8 * 1024 * MiB, 6 * 1024 * MiB};
+  const MemoryCounters host{24 * 1024 * MiB, 20 * 1024 * MiB, 8 * 1024 * MiB, 6 * 1024 * MiB, 3 * 1024 * MiB};
   const struct {
     const char* name;
     CgroupMemory cg;
@@ -74,11 +78,16 @@ TEST(CgroupLimit, BoundsTheHostFigures) {
   } cases[] = {
       {"no limit", {}, host},
       {"limit below MemTotal", {256 * MiB, 100 * MiB, {}, 0},
-       {256 * MiB, 156 * MiB, host.TotalPage, host.AvailPage}},
+       {256 * MiB, 156 * MiB, host.TotalPage, host.AvailPage, host.Cache}},
+      {"limit with its own cache", {256 * MiB, 100 * MiB, {}, 0, 40 * MiB},
+       {256 * MiB, 156 * MiB, host.TotalPage, host.AvailPage, 40 * MiB}},
+      {"limit above MemTotal keeps the host's cache", {64ull * 1024 * MiB, 100 * MiB, {}, 0, 40 * MiB}, host},
       {"limit above MemTotal is no bound", {64ull * 1024 * MiB, 100 * MiB, {}, 0}, host},
-      {"usage past the limit", {256 * MiB, 300 * MiB, {}, 0}, {256 * MiB, 0, host.TotalPage, host.AvailPage}},
-      {"no swap allowed", {256 * MiB, 100 * MiB, 0, 0}, {256 * MiB, 156 * MiB, 0, 0}},
-      {"swap allowance", {256 * MiB, 100 * MiB, 512 * MiB, 112 * MiB}, {256 * MiB, 156 * MiB, 512 * MiB, 400 * MiB}},
+      {"usage past the limit", {256 * MiB, 300 * MiB, {}, 0},
+       {256 * MiB, 0, host.TotalPage, host.AvailPage, host.Cache}},
+      {"no swap allowed", {256 * MiB, 100 * MiB, 0, 0}, {256 * MiB, 156 * MiB, 0, 0, host.Cache}},
+      {"swap allowance", {256 * MiB, 100 * MiB, 512 * MiB, 112 * MiB},
+       {256 * MiB, 156 * MiB, 512 * MiB, 400 * MiB, host.Cache}},
   };
   for (const auto& c : cases) {
     const MemoryCounters m = ApplyCgroup(host, c.cg);
@@ -86,6 +95,7 @@ TEST(CgroupLimit, BoundsTheHostFigures) {
     EXPECT_EQ(m.AvailPhys, c.expected.AvailPhys) << c.name;
     EXPECT_EQ(m.TotalPage, c.expected.TotalPage) << c.name;
     EXPECT_EQ(m.AvailPage, c.expected.AvailPage) << c.name;
+    EXPECT_EQ(m.Cache, c.expected.Cache) << c.name;
   }
 }
 

@@ -23,8 +23,10 @@ CgroupMemory ReadLevel(LinuxMemorySource::LevelFiles& files, bool v2) {
     level.Limit = ParseCgroupLimit(files.limit.Read());
     if (level.Limit) {
       const std::uint64_t usage = ParseCgroupLimit(files.usage.Read()).value_or(0);
-      const std::uint64_t inactive = StatValue(files.stat.Read(), "inactive_file");
+      const std::string_view stat = files.stat.Read();
+      const std::uint64_t inactive = StatValue(stat, "inactive_file");
       level.Usage = usage > inactive ? usage - inactive : 0;
+      level.Cache = StatValue(stat, "file");
     }
     level.SwapLimit = ParseCgroupLimit(files.swapLimit.Read());
     if (level.SwapLimit) level.SwapUsage = ParseCgroupLimit(files.swapUsage.Read()).value_or(0);
@@ -32,8 +34,10 @@ CgroupMemory ReadLevel(LinuxMemorySource::LevelFiles& files, bool v2) {
     level.Limit = ParseCgroupLimit(files.limit.Read());
     const std::uint64_t usage = ParseCgroupLimit(files.usage.Read()).value_or(0);
     if (level.Limit) {
-      const std::uint64_t inactive = StatValue(files.stat.Read(), "total_inactive_file");
+      const std::string_view stat = files.stat.Read();
+      const std::uint64_t inactive = StatValue(stat, "total_inactive_file");
       level.Usage = usage > inactive ? usage - inactive : 0;
+      level.Cache = StatValue(stat, "total_cache");
     }
     // v1 limits memory and swap together; the swap allowance is what is left over.
     const auto both = ParseCgroupLimit(files.swapLimit.Read());

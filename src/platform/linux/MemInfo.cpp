@@ -39,6 +39,7 @@ MemoryCounters ParseMemInfo(std::string_view text) {
   c.AvailPhys = std::min(c.AvailPhys, c.TotalPhys);
   c.TotalPage = swapTotal.value_or(0);
   c.AvailPage = std::min(swapFree.value_or(0), c.TotalPage);
+  c.Cache = cached.value_or(0);
   return c;
 }
 
@@ -74,6 +75,7 @@ MemoryCounters ApplyCgroup(MemoryCounters host, const CgroupMemory& cgroup) {
   if (cgroup.Limit && *cgroup.Limit < c.TotalPhys) {
     c.TotalPhys = *cgroup.Limit;
     c.AvailPhys = std::min(c.AvailPhys, SaturatingSub(*cgroup.Limit, cgroup.Usage));
+    if (cgroup.Cache) c.Cache = std::min(c.Cache, *cgroup.Cache);
   }
   if (cgroup.SwapLimit) {
     c.TotalPage = std::min(c.TotalPage, *cgroup.SwapLimit);

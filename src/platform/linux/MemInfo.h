@@ -8,7 +8,7 @@
 #include "platform/MemoryCounters.h"
 
 // The host's figures from /proc/meminfo text: MemTotal, MemAvailable (MemFree +
-// Buffers + Cached on kernels without it), SwapTotal, SwapFree, in bytes.
+// Buffers + Cached on kernels without it), SwapTotal, SwapFree, Cached, in bytes.
 MemoryCounters ParseMemInfo(std::string_view text);
 
 // The bytes of one "Name: N kB" line of /proc/meminfo, its name given with the colon
@@ -21,10 +21,11 @@ struct CgroupMemory {
   std::uint64_t Usage = 0;         // memory in use, reclaimable file cache left out
   std::optional<std::uint64_t> SwapLimit;
   std::uint64_t SwapUsage = 0;
+  std::optional<std::uint64_t> Cache = std::nullopt;  // its own page cache, read where it is limited
 };
 
 // The host's figures bounded by the cgroup: physical memory by the limit and by
-// limit minus usage, swap by the cgroup's swap allowance.
+// limit minus usage, swap by the cgroup's swap allowance, the cache by its own.
 MemoryCounters ApplyCgroup(MemoryCounters host, const CgroupMemory& cgroup);
 
 // A cgroup limit file: a number of bytes, or "max" (v2) / a huge number (v1) for none.
