@@ -15,6 +15,10 @@ command -v weston >/dev/null || e2e_skip "weston is not installed"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+# Qt's title-bar plugin (bradient) keeps a buffer in its own static data, and Qt unloads
+# the plugin as the program ends: LeakSanitizer then counts that buffer as lost. What is
+# tested here does not depend on client-side title bars, so they stay off.
+export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
 
 screen_width=1024
 screen_height=640
