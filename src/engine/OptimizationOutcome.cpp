@@ -10,33 +10,24 @@ std::string Seconds(std::int32_t seconds) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
-// Why the run ended, as the end of a sentence.
-const char* Reason(OptimizationEnd end) {
-  switch (end) {
-    case OptimizationEnd::TargetReached:
-      return "the target was reached";
-    case OptimizationEnd::NoMoreGiven:
-      return "the system gave no more";
-    case OptimizationEnd::SafetyReserve:
-      return "the safety reserve was reached";
-    case OptimizationEnd::Cancelled:
-      return "it was cancelled";
-  }
-  return "";
-}
+// Why the run ended: as the end of a sentence, and in short.
+struct ReasonText {
+  const char* sentence;
+  const char* brief;
+};
 
-const char* ShortReason(OptimizationEnd end) {
+ReasonText Reason(OptimizationEnd end) {
   switch (end) {
     case OptimizationEnd::TargetReached:
-      return "target reached";
+      return {"the target was reached", "target reached"};
     case OptimizationEnd::NoMoreGiven:
-      return "no more given";
+      return {"the system gave no more", "no more given"};
     case OptimizationEnd::SafetyReserve:
-      return "safety reserve";
+      return {"the safety reserve was reached", "safety reserve"};
     case OptimizationEnd::Cancelled:
-      return "cancelled";
+      return {"it was cancelled", "cancelled"};
   }
-  return "";
+  return {"", ""};
 }
 
 }  // namespace
@@ -71,7 +62,7 @@ std::string OutcomeAccount(const TOptimizationOutcome& outcome, std::uint64_t di
                      amount(outcome.CacheDropped()) + " of cache dropped.";
   if (outcome.SwapRamTaken != 0)
     text += " Swap kept in RAM took " + amount(outcome.SwapRamTaken) + " of it.";
-  text += std::string(" It ended because ") + Reason(outcome.End) + ".";
+  text += std::string(" It ended because ") + Reason(outcome.End).sentence + ".";
   if (!outcome.GaveUpMost.empty()) text += " Gave up the most: " + outcome.GaveUpMost + ".";
   return text;
 }
@@ -79,6 +70,6 @@ std::string OutcomeAccount(const TOptimizationOutcome& outcome, std::uint64_t di
 std::string OutcomeShort(const TOptimizationOutcome& outcome, std::uint64_t divisor,
                          const std::string& unit, bool withReason) {
   std::string text = "Freed " + Amount(outcome.Freed(), divisor, unit);
-  if (withReason) text += std::string(" (") + ShortReason(outcome.End) + ")";
+  if (withReason) text += std::string(" (") + Reason(outcome.End).brief + ")";
   return text;
 }

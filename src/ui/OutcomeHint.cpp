@@ -16,8 +16,12 @@ QString TOutcomeHint::Compose(const QString& figures, int room) {
     shortLine_.clear();
     return figures;
   }
+  const QString withLine = WithLineIfRoom(figures, line_, room);
+  return withLine != figures ? withLine : WithLineIfRoom(figures, shortLine_, room);
+}
+
+QString WithLineIfRoom(const QString& text, const QString& line, int room) {
   const QString newLine = QStringLiteral("\r\n");
-  for (const QString& line : {line_, shortLine_})
-    if (figures.size() + newLine.size() + line.size() <= room) return figures + newLine + line;
-  return figures;
+  if (line.isEmpty() || text.size() + newLine.size() + line.size() > room) return text;
+  return text + newLine + line;
 }

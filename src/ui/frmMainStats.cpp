@@ -80,14 +80,12 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   if (Win32Platform > 1)
     pageLine = QStringLiteral("\r\nPage: ") + Num(engine.AvailPageU) + QStringLiteral("Mb ") + of +
                Num(engine.TotalPageU) + QStringLiteral("Mb ");
-  QString figures = QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
+  const QString figures = QStringLiteral("Phys: ") + Num(engine.AvailPhysU) + QStringLiteral("Mb ") + of +
                     Num(engine.TotalPhysU) + QStringLiteral("Mb ") + pageLine;
   const SwapInRam& swap = swapInRam_.Refresh(engine.TotalPage);
   ShowSwapInRam(swap);
-  const QString swapLine = SwapInRamTrayLine(swap);
-  if (!swapLine.isEmpty() && figures.size() + 2 + swapLine.size() <= TCoolTrayIcon::MaxHintLength)
-    figures += QStringLiteral("\r\n") + swapLine;
-  Tray().TrayIcon().SetHint(outcomeHint_.Compose(figures, TCoolTrayIcon::MaxHintLength));
+  const int room = TCoolTrayIcon::MaxHintLength;
+  Tray().TrayIcon().SetHint(outcomeHint_.Compose(WithLineIfRoom(figures, SwapInRamTrayLine(swap), room), room));
   warning_->Check(engine);
 }
 

@@ -21,8 +21,14 @@ swap_on_zram() {
   # starting at the same moment fails here instead of sharing the device.
   echo "$size" >"$sys/disksize" 2>/dev/null || return 1
   SWAP_ZRAM=$sys
-  if mkswap "$dev" >/dev/null 2>&1 && swapon -p 32767 "$dev" 2>/dev/null; then
-    SWAP_DEVICE=$dev
+  swap_activate "$dev"
+}
+
+# Formats $1 as swap and switches it on at the highest priority; where that is refused,
+# undoes everything set up so far.
+swap_activate() {
+  if mkswap "$1" >/dev/null 2>&1 && swapon -p 32767 "$1" 2>/dev/null; then
+    SWAP_DEVICE=$1
     return 0
   fi
   swap_off
@@ -42,12 +48,7 @@ swap_on_file() {
     return 1
   fi
   chmod 600 "$file"
-  if mkswap "$file" >/dev/null 2>&1 && swapon -p 32767 "$file" 2>/dev/null; then
-    SWAP_DEVICE=$file
-    return 0
-  fi
-  swap_off
-  return 1
+  swap_activate "$file"
 }
 
 # Switches off and removes whatever swap_on_zram or swap_on_file set up; safe to call

@@ -114,19 +114,17 @@ scenario() {
 }
 
 kinds=0
-if swap_on_zram $((1024 * mib)); then
-  scenario zram
-  swap_off || e2e_fail "the zram swap could not be switched off"
-  kinds=$((kinds + 1))
-else
-  echo "zram: /dev/zram0 is missing, in use or refused; not run"
-fi
-if swap_on_file $((1024 * mib)); then
-  scenario file
-  swap_off || e2e_fail "the swap file could not be switched off"
-  kinds=$((kinds + 1))
-else
-  echo "swap file: the file system or the container refused it; not run"
-fi
+# Runs the scenario on swap of kind $1, switched on by $2; $3 says why it could not be.
+on_swap() {
+  if "$2" $((1024 * mib)); then
+    scenario "$1"
+    swap_off || e2e_fail "the $1 swap could not be switched off"
+    kinds=$((kinds + 1))
+  else
+    echo "$1: $3; not run"
+  fi
+}
+on_swap zram swap_on_zram "/dev/zram0 is missing, in use or refused"
+on_swap file swap_on_file "the file system or the container refused it"
 [ "$kinds" -gt 0 ] || e2e_skip "no swap could be switched on here"
 echo PASS
