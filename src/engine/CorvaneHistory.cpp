@@ -12,7 +12,7 @@ void TCorvane::AttachHistory(IImage& image) {
 }
 
 void TCorvane::HistoryStep() {
-  DrawHistory(true);
+  if (HistoryInView) DrawHistory(true);
   // Without a bound history there is no column to give up.
   if (!Samples.empty()) {
     Samples.pop_front();
@@ -22,7 +22,7 @@ void TCorvane::HistoryStep() {
     PhysLegend->SetCaption("Free RAM (" + std::to_string(FreePhysPct) + "%)");
   if (ShowPage && PageLegend != nullptr)
     PageLegend->SetCaption("Free Swap (" + std::to_string(FreePagePct) + "%)");
-  DrawHistory(false);
+  if (HistoryInView) DrawHistory(false);
 }
 
 void TCorvane::DrawHistory(bool erase) {

@@ -93,6 +93,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
 
   imgHistory->Picture.Fill(clBlack);
   imgHistory->ShowChanges();
+  Eng().HistoryInView = pcCorvane->currentWidget() == tsHistory;
 
   optimization_ = std::make_unique<TOptimizationRun>(services_.Timers, world_.Clock,
                                                      TOptimizationRun::FurtherPasses::RaiseTarget);

@@ -142,7 +142,9 @@ void TfrmMainCorvane::mniGradientClick(QObject*) {
 }
 
 void TfrmMainCorvane::pcCorvaneChange(QObject*) {
-  if (pcCorvane->currentWidget() != tsHistory) return;
+  // Drawing a graph nobody sees is the largest part of a refresh.
+  Eng().HistoryInView = pcCorvane->currentWidget() == tsHistory;
+  if (!Eng().HistoryInView) return;
   // Clearing the whole image stands in for the flood fill from (2, 2).
   imgHistory->Picture.Fill(clBlack);
   Eng().DrawHistory(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -152,6 +153,31 @@ TEST_F(HistoryTest, EraseRemovesExactlyWhatDrawDrew) {
       for (int x = 0; x < image.DeviceWidth(); ++x)
         ASSERT_TRUE(image.Pixel(x, y) == clBlack || image.Pixel(x, y) == clGray) << x << "," << y;
   }
+}
+
+// Out of view a step only keeps its sample; the graph redrawn whole when it comes back
+// is the one that drawing every step would have left.
+TEST_F(HistoryTest, OutOfViewStepsDrawNothingAndTheRedrawMatchesDrawingThemAll) {
+  const int phys[] = {37, 39, 100, 0, 55, 58, 12, 99};
+  const int page[] = {0, 100, 40, 41, 90, 2, 61, 5};
+  TRasterCanvas drawn(250, 70, clBlack, 1.0);
+  Attach(drawn);
+  for (int i = 0; i < 8; ++i) Step(phys[i], page[i]);
+
+  TRasterCanvas redrawn(250, 70, clBlack, 1.0);
+  Attach(redrawn);
+  for (int i = 0; i < 3; ++i) Step(phys[i], page[i]);
+  engine->HistoryInView = false;
+  const std::vector<std::uint32_t> before(redrawn.Bits(), redrawn.Bits() + 250 * 70);
+  for (int i = 3; i < 8; ++i) Step(phys[i], page[i]);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), redrawn.Bits()));
+  EXPECT_EQ(engine->Samples.back().FreePhysPct, 99);
+  EXPECT_EQ(physLegend.captions.back(), "Free RAM (99%)");
+
+  engine->HistoryInView = true;
+  redrawn.Fill(clBlack);
+  engine->DrawHistory(false);
+  EXPECT_TRUE(std::equal(redrawn.Bits(), redrawn.Bits() + 250 * 70, drawn.Bits()));
 }
 
 // On a screen of twice the density the graph is drawn in its device pixels: the same

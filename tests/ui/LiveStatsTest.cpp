@@ -9,8 +9,11 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "MainWindowFixture.h"
 #include "controls/SystemColors.h"
@@ -288,7 +291,11 @@ TEST_F(LiveStatsTest, ChoosingTheHistoryTabRedrawsOnBlack) {
   TRasterCanvas& picture = w.Form().imgHistory->Picture;
   EXPECT_EQ(picture.Pixel(2, 2), clBlack);
   EXPECT_EQ(picture.Pixel(0, 60), clBlack);
+  const std::size_t pixels = static_cast<std::size_t>(picture.DeviceWidth() * picture.DeviceHeight());
+  const std::vector<std::uint32_t> atStart(picture.Bits(), picture.Bits() + pixels);
   Refresh();
+  // Behind its tab the graph is not drawn at all.
+  EXPECT_TRUE(std::equal(atStart.begin(), atStart.end(), picture.Bits()));
   picture.SetPixel(5, 5, clWhite);
   picture.SetPixel(100, 30, clBlue);
   w.Form().pcCorvane->setCurrentWidget(w.Form().tsHistory);
@@ -318,6 +325,8 @@ TEST_F(LiveStatsTest, RefreshRepaintsOnlyWhatChanged) {
     EXPECT_EQ(Application().Title, "35329 Kb Free (27%)");
     EXPECT_EQ(w.Tray().TrayIcon().Hint(), hint);
     EXPECT_EQ(log.region, QRegion(InWindow(w.Form().lbPhys)) + InWindow(w.Form().lbTotl));
+    // The figures paint their ground themselves: the group box and tab beneath stay.
+    EXPECT_EQ(log.painted, (std::set<std::string>{"lbPhys", "lbTotl"}));
   }
   {
     PaintLog log;

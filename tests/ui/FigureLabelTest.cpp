@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QBrush>
+#include <QFrame>
+#include <QImage>
+#include <QPaintEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "support/ScaledRun.h"
+#include "ui/FigureLabel.h"
+#include "ui/FramedGroupBox.h"
+
+namespace {
+
+// Which controls are painted while it lives.
+class PaintLog : public QObject {
+ public:
+  PaintLog() { qApp->installEventFilter(this); }
+  ~PaintLog() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType())
+      painted.insert(watched->objectName().toStdString());
+    return false;
+  }
+  std::set<std::string> painted;
+};
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// What the window shows: its backing store, in device pixels. (A grab of the offscreen
+// screen in Qt 6.4 is only the window's first quarter on a screen scaled by two.)
+QImage OnScreen(QWidget& window) {
+  QPaintDevice* device = window.backingStore()->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return {};
+  return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+}
+
+// A window of 300 x 120 whose figure lies on the ground a case builds; the case returns
+// the control the figure goes in.
+struct Ground {
+  const char* name;
+  std::function<QWidget*(QWidget& window)> build;
+};
+
+const Ground kGrounds[] = {
+    {"the window", [](QWidget& window) { return &window; }},
+    {"a group box on a tab page",
+     [](QWidget& window) {
+       auto* tabs = new QTabWidget(&window);
+       tabs->setObjectName("tabs");
+       tabs->setGeometry(4, 4, 290, 110);
+       auto* page = new QWidget;
+       tabs->addTab(page, "Mem Stats");
+       auto* box = new FramedGroupBox(page);
+       box->setObjectName("box");
+       box->setTitle("Memory Stats");
+       box->setGeometry(1, 0, 280, 80);
+       return static_cast<QWidget*>(box);
+     }},
+    {"a panel that fills a pattern",
+     [](QWidget& window) {
+       auto* panel = new QFrame(&window);
+       panel->setObjectName("panel");
+       panel->setGeometry(10, 10, 280, 100);
+       // Odd tiles, so that a ground taken at the wrong offset shows.
+       QImage tile(7, 5, QImage::Format_RGB32);
+       for (int y = 0; y < tile.height(); ++y)
+         for (int x = 0; x < tile.width(); ++x)
+           tile.setPixelColor(x, y, QColor(30 * x, 200 - 40 * y, (x * y) % 2 ? 255 : 0));
+       QPalette palette = panel->palette();
+       palette.setBrush(QPalette::Window, QBrush(tile));
+       panel->setPalette(palette);
+       panel->setAutoFillBackground(true);
+       return static_cast<QWidget*>(panel);
+     }},
+};
+
+// A window of 300 x 120 with a figure on the given ground, shown.
+template <typename Label>
+std::unique_ptr<QWidget> WindowWith(const Ground& ground, Label*& figure) {
+  auto window = std::make_unique<QWidget>();
+  window->setObjectName("window");
+  window->resize(300, 120);
+  figure = new Label(ground.build(*window));
+  figure->setObjectName("figure");
+  figure->setGeometry(60, 30, 205, 14);
+  figure->setText("35328 Kb of 130048 Kb ");
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  Settle();
+  return window;
+}
+
+// A new figure repaints the label alone, and the window shows what it would show with
+// a plain label over the same ground, at the screen's density.
+TEST(FigureLabel, RepaintsAloneWithThePixelsOfAPlainLabel) {
+  for (const Ground& ground : kGrounds) {
+    SCOPED_TRACE(ground.name);
+    FigureLabel* figure = nullptr;
+    const std::unique_ptr<QWidget> window = WindowWith(ground, figure);
+    ASSERT_EQ(qRound(figure->devicePixelRatioF()), qRound(ExpectedDevicePixelRatio()));
+    EXPECT_TRUE(figure->testAttribute(Qt::WA_OpaquePaintEvent));
+    {
+      PaintLog log;
+      figure->setText("35329 Kb of 130048 Kb ");
+      Settle();
+      EXPECT_EQ(log.painted, std::set<std::string>{"figure"});
+    }
+
+    QLabel* plain = nullptr;
+    const std::unique_ptr<QWidget> reference = WindowWith(ground, plain);
+    plain->setText("35329 Kb of 130048 Kb ");
+    Settle();
+    const QImage shown = OnScreen(*window);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(shown.size(), QSize(300, 120) * qRound(ExpectedDevicePixelRatio()));
+    EXPECT_EQ(shown, OnScreen(*reference));
+  }
+}
+
+TEST(FigureLabelDensity, AtRatioTwo) {
+  std::string output;
+  EXPECT_EQ(RunThisProgramScaled("FigureLabel.RepaintsAloneWithThePixelsOfAPlainLabel", 2, output), 0)
+      << output;
+}
+
+// A new palette changes the ground: the label paints the new one.
+TEST(FigureLabel, TakesTheGroundAgainWhenThePaletteChanges) {
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, QColor(0x20, 0x60, 0xa0));
+  FigureLabel* figure = nullptr;
+  const std::unique_ptr<QWidget> window = WindowWith(kGrounds[0], figure);
+  window->setPalette(palette);
+  Settle();
+  QLabel* plain = nullptr;
+  const std::unique_ptr<QWidget> reference = WindowWith(kGrounds[0], plain);
+  reference->setPalette(palette);
+  Settle();
+  const QImage shown = OnScreen(*window);
+  const int ratio = qRound(figure->devicePixelRatioF());
+  EXPECT_EQ(shown.pixelColor(200 * ratio, 31 * ratio), QColor(0x20, 0x60, 0xa0));
+  EXPECT_EQ(shown, OnScreen(*reference));
+}
+
+// A control of its own beneath the figure must paint there: the label is then as any.
+TEST(FigureLabel, OverAnotherControlPaintsAsAnyLabel) {
+  QWidget window;
+  window.resize(300, 120);
+  auto* below = new QFrame(&window);
+  below->setObjectName("below");
+  below->setAutoFillBackground(true);
+  below->setGeometry(100, 20, 40, 40);
+  auto* figure = new FigureLabel(&window);
+  figure->setObjectName("figure");
+  figure->setGeometry(60, 30, 205, 14);
+  figure->setText("35328 Kb of 130048 Kb ");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Settle();
+  EXPECT_FALSE(figure->testAttribute(Qt::WA_OpaquePaintEvent));
+  PaintLog log;
+  figure->setText("35329 Kb of 130048 Kb ");
+  Settle();
+  EXPECT_EQ(log.painted.count("below"), 1u);
+
+  // Moved clear of it, it paints its own ground again.
+  figure->move(60, 80);
+  Settle();
+  EXPECT_TRUE(figure->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+}  // namespace
