@@ -22,7 +22,8 @@ std::uint64_t SaturatingSub(std::uint64_t a, std::uint64_t b) { return a > b ? a
 }  // namespace
 
 MemoryCounters ParseMemInfo(std::string_view text) {
-  // A refresh parses /proc/meminfo, so the parsing allocates nothing.
+  // A refresh parses /proc/meminfo, so the parsing allocates nothing, and it stops once
+  // it has every figure it uses: they stand in the first 16 of its 50-odd lines.
   std::optional<std::uint64_t> total, available, free, buffers, cached, swapTotal, swapFree;
   ForEachKbField(text, [&](std::string_view name, std::uint64_t bytes) {
     if (name == "MemTotal:") total = bytes;
@@ -32,6 +33,7 @@ MemoryCounters ParseMemInfo(std::string_view text) {
     else if (name == "Cached:") cached = bytes;
     else if (name == "SwapTotal:") swapTotal = bytes;
     else if (name == "SwapFree:") swapFree = bytes;
+    return !(total && available && free && buffers && cached && swapTotal && swapFree);
   });
   MemoryCounters c;
   c.TotalPhys = total.value_or(0);
@@ -46,7 +48,8 @@ MemoryCounters ParseMemInfo(std::string_view text) {
 std::optional<std::uint64_t> MemInfoField(std::string_view text, std::string_view name) {
   std::optional<std::uint64_t> value;
   ForEachKbField(text, [&](std::string_view field, std::uint64_t bytes) {
-    if (!value && field == name) value = bytes;
+    if (field == name) value = bytes;
+    return !value;
   });
   return value;
 }

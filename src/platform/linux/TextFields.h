@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // Pieces for reading the line-and-field texts of /proc and /sys without copying them.
@@ -30,7 +31,8 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text);
 
 // Calls found(name, bytes) for each "Name: N kB" line of a figures file (/proc/meminfo,
 // /proc/PID/status, smaps_rollup); name keeps its colon. Lines whose value is no
-// number of kB, or too large to be one in bytes, are left out.
+// number of kB, or too large to be one in bytes, are left out. A found that returns
+// bool stops the reading by returning false.
 template <typename Found>
 void ForEachKbField(std::string_view text, Found found) {
   TextLines lines(text);
@@ -39,6 +41,10 @@ void ForEachKbField(std::string_view text, Found found) {
     if (FirstWords(line, words, 3) < 3 || words[2] != "kB") continue;
     const auto kb = ParseUnsigned(words[1]);
     if (!kb || *kb > UINT64_MAX / 1024) continue;
-    found(words[0], *kb * 1024);
+    if constexpr (std::is_same_v<std::invoke_result_t<Found&, std::string_view, std::uint64_t>, bool>) {
+      if (!found(words[0], *kb * 1024)) return;
+    } else {
+      found(words[0], *kb * 1024);
+    }
   }
 }
