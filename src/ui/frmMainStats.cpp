@@ -94,6 +94,8 @@ void TfrmMainCorvane::ShowSwapInRam(const SwapInRam& swap) {
   const QString hint = SwapInRamHint(swap);
   const QString text = hint.isEmpty() ? QStringLiteral("Page-file stats")
                                       : QStringLiteral("Page-file stats\n") + hint;
+  // Unchanged at almost every refresh; each new tooltip is an event to every control.
+  if (lbVirt->toolTip() == text && lbVirt->accessibleDescription() == hint) return;
   for (QWidget* control : {static_cast<QWidget*>(lbPageDesc), static_cast<QWidget*>(lbVirt),
                            static_cast<QWidget*>(apVirtual)}) {
     control->setToolTip(text);
