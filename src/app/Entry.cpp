@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,11 @@ int RunCorvane(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // Qt's painter splits a fill of more than about a hundred rows (a tab page's frame
+  // line) among the global pool's threads, one per core; each keeps its stack until it
+  // has been idle for half a minute, and its own malloc arena for good. One worker
+  // fills the same pixels; Corvane puts nothing else on the pool.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   // The window's Wayland app id, which names its desktop entry; X keeps the window
   // class "corvane" that the entry's StartupWMClass names.
   QGuiApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));

@@ -5,7 +5,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
-#include <map>
 #include <utility>
 
 namespace {
@@ -24,7 +23,13 @@ class DrawnIconEngine : public QIconEngine {
     return actual;
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return Drawn(Choose(size)).pixmap(size, 1.0, mode, state);
+    const int chosen = Choose(size);
+    const QIcon& drawn = Drawn(chosen);
+    // A normal picture at its own size is the picture itself, as an icon of all the
+    // pictures gives it; the icon's path would also file it in QPixmapCache, which
+    // would keep every size alive after this engine lets it go.
+    if (mode == QIcon::Normal && size == QSize(chosen, chosen)) return picture_;
+    return drawn.pixmap(size, 1.0, mode, state);
   }
   // size is in device pixels here.
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
@@ -64,16 +69,23 @@ class DrawnIconEngine : public QIconEngine {
   }
 
   // One picture, as an icon of its own, which scales it and makes the disabled and
-  // selected looks as an icon of all the pictures would.
+  // selected looks as an icon of all the pictures would. Only the last one drawn is
+  // kept: a window asks for every size once as it is made (or given the icon), and a
+  // user after that (the tray, a menu) for its one size again and again.
   const QIcon& Drawn(int size) {
-    auto it = drawn_.find(size);
-    if (it == drawn_.end()) it = drawn_.emplace(size, QIcon(draw_(size))).first;
-    return it->second;
+    if (drawnSize_ != size) {
+      picture_ = draw_(size);
+      drawn_ = QIcon(picture_);
+      drawnSize_ = size;
+    }
+    return drawn_;
   }
 
   QList<int> sizes_;
   std::function<QPixmap(int)> draw_;
-  std::map<int, QIcon> drawn_;
+  int drawnSize_ = 0;
+  QPixmap picture_;
+  QIcon drawn_;
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <functional>
 
 // An icon of pictures the program draws itself at the given square sizes, each drawn
-// when it is first asked for rather than all at once: a size is chosen as for an icon
-// holding all of them (the smallest that is at least as large as asked, else the
-// largest) and shown as that icon would show it.
+// when it is asked for rather than all at once, and only the last one kept: a size is
+// chosen as for an icon holding all of them (the smallest that is at least as large as
+// asked, else the largest) and shown as that icon would show it.
 QIcon DrawnIcon(QList<int> sizes, std::function<QPixmap(int size)> draw);

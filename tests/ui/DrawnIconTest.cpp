@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,29 @@ TEST(DrawnIcon, DrawsEachSizeOnFirstUseOnly) {
   icon.pixmap(20);  // from the 32 picture, scaled down
   icon.pixmap(32);
   EXPECT_EQ(drawnSizes, std::multiset<int>({16, 32}));
+}
+
+// Only the last picture drawn is kept: one asked for again right after is not drawn
+// again, one asked for after another size is.
+TEST(DrawnIcon, KeepsOnlyTheLastPictureDrawn) {
+  const struct {
+    std::vector<int> asked;
+    std::vector<int> drawn;
+  } cases[] = {
+      {{16, 16, 16}, {16}},
+      {{16, 32, 16}, {16, 32, 16}},
+      {{16, 20, 32, 64, 48}, {16, 32, 48}},  // 20 and 64 come from the 32 and 48 pictures
+      {{48, 16, 22, 16}, {48, 16, 32, 16}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> drawn;
+    const QIcon icon = DrawnIcon({16, 32, 48}, [&](int size) {
+      drawn.push_back(size);
+      return Picture(size);
+    });
+    for (int size : c.asked) EXPECT_FALSE(icon.pixmap(size).isNull());
+    EXPECT_EQ(drawn, c.drawn) << "asked " << testing::PrintToString(c.asked);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/linux/LinuxMemorySource.h"
 #include "platform/linux/MemoryPressure.h"
 #include "platform/linux/WholeFile.h"
@@ -54,6 +61,27 @@ TEST(MemoryPressure, OnlyAWholeSaneFullLineCounts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseMemoryPressure(c.text), c.pressure);
+  }
+}
+
+// The figure is the double std::from_chars reads from the same digits, to the last
+// bit: every figure the kernel can write (0.00 to 100.00), and the other shapes of a
+// decimal.
+TEST(MemoryPressure, ReadsTheFigureAsFromCharsDoes) {
+  std::vector<std::string> figures = {"0", "7", "100", ".5", "5.", "007.50", "99.999999",
+                                      "0.1000000", "33.333333333333", "-0.00"};
+  for (int hundredths = 0; hundredths <= 10000; ++hundredths) {
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%d.%02d", hundredths / 100, hundredths % 100);
+    figures.push_back(figure);
+  }
+  for (const std::string& figure : figures) {
+    SCOPED_TRACE(figure);
+    double want = 0;
+    std::from_chars(figure.data(), figure.data() + figure.size(), want, std::chars_format::fixed);
+    const auto got = ParseMemoryPressure("full avg10=" + figure + " avg60=0.00 avg300=0.00 total=1\n");
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(want));
   }
 }
 
