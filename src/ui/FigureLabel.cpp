@@ -57,9 +57,11 @@ bool FigureLabel::OnlyAncestorsBeneath() const {
 
 QImage FigureLabel::PaintedBeneath() const {
   const qreal ratio = devicePixelRatioF();
-  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  // The window paints its whole background, so the ground is opaque: in the backing
+  // store's own format it is copied, not blended, under each new figure.
+  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
+  image.fill(Qt::black);
   std::vector<QWidget*> ancestors;
   for (QWidget* w = parentWidget(); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
     ancestors.push_back(w);
