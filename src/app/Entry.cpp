@@ -178,7 +178,15 @@ int RunCorvane(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", display.Platform.c_str(), 1);
   }
 
+  // With shared memory, Qt's X backing store waits for the server's answer before it
+  // repaints a region it has shown before: at every refresh the figures, a round trip on
+  // the window's thread that also wakes both of Qt's threads twice. Plain image requests
+  // need no answer, and the few small regions a refresh paints cost less that way.
+  const bool userChose = std::getenv("QT_XCB_NO_MITSHM") != nullptr;
+  if (!userChose) setenv("QT_XCB_NO_MITSHM", "1", 1);
   QApplication app(argc, argv);
+  // Qt reads it as it connects; the programs started from here make their own choice.
+  if (!userChose) unsetenv("QT_XCB_NO_MITSHM");
   // Qt's painter splits a fill of more than about a hundred rows (a tab page's frame
   // line) among the global pool's threads, one per core; each keeps its stack until it
   // has been idle for half a minute, and its own malloc arena for good. One worker
