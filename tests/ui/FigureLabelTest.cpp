@@ -5,7 +5,6 @@
 #include <QBrush>
 #include <QFrame>
 #include <QImage>
-#include <QPaintEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -13,24 +12,12 @@
 #include <set>
 #include <string>
 
+#include "support/PaintLog.h"
 #include "support/ScaledRun.h"
 #include "ui/FigureLabel.h"
 #include "ui/FramedGroupBox.h"
 
 namespace {
-
-// Which controls are painted while it lives.
-class PaintLog : public QObject {
- public:
-  PaintLog() { qApp->installEventFilter(this); }
-  ~PaintLog() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && watched->isWidgetType())
-      painted.insert(watched->objectName().toStdString());
-    return false;
-  }
-  std::set<std::string> painted;
-};
 
 void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

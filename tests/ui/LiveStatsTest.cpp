@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
-#include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "engine/CorvaneU.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/CoolTrayIcon.h"
+#include "support/PaintLog.h"
 #include "support/ScaledRun.h"
 #include "ui/HistoryImage.h"
 
@@ -37,23 +37,6 @@ constexpr MemoryCounters kHalvesAddUp{127 * MiB, 34 * MiB + 512 * 1024, 300 * Mi
 constexpr MemoryCounters kOneKiBMore{127 * MiB, 34 * MiB + 513 * 1024, 300 * MiB, 210 * MiB};
 // Free RAM from 27 % to 61 %: a new point on the graph and a new legend.
 constexpr MemoryCounters kMoreFree{127 * MiB, 77 * MiB + 512 * 1024, 300 * MiB, 210 * MiB};
-
-// What was painted while it was installed: which widgets, and where in their window.
-class PaintLog : public QObject {
- public:
-  PaintLog() { qApp->installEventFilter(this); }
-  ~PaintLog() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-      auto* widget = static_cast<QWidget*>(watched);
-      painted.insert(widget->objectName().toStdString());
-      region += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(widget->window(), QPoint()));
-    }
-    return false;
-  }
-  std::set<std::string> painted;
-  QRegion region;
-};
 
 // Where a control lies in its window.
 QRect InWindow(const QWidget* widget) {
