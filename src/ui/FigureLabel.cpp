@@ -34,10 +34,8 @@ bool FigureLabel::event(QEvent* event) {
 
 void FigureLabel::paintEvent(QPaintEvent* event) {
   if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-    const qreal ratio = devicePixelRatioF();
-    if (ground_.isNull() || ground_.devicePixelRatio() != ratio ||
-        ground_.deviceIndependentSize() != QSizeF(size()))
-      ground_ = PaintedBeneath();
+    // A resize takes the ground away; a screen of another density makes it stale.
+    if (ground_.isNull() || ground_.devicePixelRatio() != devicePixelRatioF()) ground_ = PaintedBeneath();
     QPainter painter(this);
     painter.drawImage(0, 0, ground_);
   }

@@ -93,7 +93,8 @@ void TfrmMainCorvane::FormCreate(QObject*) {
 
   imgHistory->Picture.Fill(clBlack);
   imgHistory->ShowChanges();
-  Eng().HistoryInView = pcCorvane->currentWidget() == tsHistory;
+  // Whether the graph is drawn at each step follows the tab shown, from the start on.
+  pcCorvaneChange(this);
 
   optimization_ = std::make_unique<TOptimizationRun>(services_.Timers, world_.Clock,
                                                      TOptimizationRun::FurtherPasses::RaiseTarget);
