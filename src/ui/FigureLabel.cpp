@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <vector>
 
 FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -13,18 +12,13 @@ bool FigureLabel::event(QEvent* event) {
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-      // The form places nothing over its figures; should a control come to lie beneath
-      // one, it must paint there itself.
-      setAttribute(Qt::WA_OpaquePaintEvent, OnlyAncestorsBeneath());
-      ground_ = QImage();
-      break;
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
     case QEvent::EnabledChange:
     case QEvent::FontChange:
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-      ground_ = QImage();
+      ForgetGround();
       break;
     default:
       break;
@@ -32,12 +26,25 @@ bool FigureLabel::event(QEvent* event) {
   return QLabel::event(event);
 }
 
+void FigureLabel::ForgetGround() {
+  // Transparent again, so that the next paint shows the controls beneath afresh.
+  ground_ = QImage();
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
 void FigureLabel::paintEvent(QPaintEvent* event) {
-  if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-    // A resize takes the ground away; a screen of another density makes it stale.
-    if (ground_.isNull() || ground_.devicePixelRatio() != devicePixelRatioF()) ground_ = PaintedBeneath();
-    QPainter painter(this);
-    painter.drawImage(0, 0, ground_);
+  if (!ground_.isNull()) {
+    QPainter(this).drawImage(0, 0, ground_);
+    // On a screen of another density the ground is taken again at the next paint.
+    if (ground_.devicePixelRatio() != devicePixelRatioF()) {
+      ForgetGround();
+      update();
+    }
+  } else if (event->region().contains(rect()) && OnlyAncestorsBeneath()) {
+    ground_ = PaintedBeneath();
+    // The form places nothing over its figures; should a control come to lie beneath
+    // one, the label stays transparent and paints as any label does.
+    if (!ground_.isNull()) setAttribute(Qt::WA_OpaquePaintEvent, true);
   }
   QLabel::paintEvent(event);
 }
@@ -54,22 +61,18 @@ bool FigureLabel::OnlyAncestorsBeneath() const {
 }
 
 QImage FigureLabel::PaintedBeneath() const {
-  const qreal ratio = devicePixelRatioF();
-  // The window paints its whole background, so the ground is opaque: in the backing
-  // store's own format it is copied, not blended, under each new figure.
-  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::black);
-  std::vector<QWidget*> ancestors;
-  for (QWidget* w = parentWidget(); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
-    ancestors.push_back(w);
-  // Back to front, each as it paints itself on screen: the window fills its background,
-  // a control only where it fills its own.
-  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
-    QWidget* ancestor = *it;
-    QWidget::RenderFlags flags;
-    if (ancestor->isWindow() || ancestor->autoFillBackground()) flags |= QWidget::DrawWindowBackground;
-    ancestor->render(&image, QPoint(), QRegion(QRect(mapTo(ancestor, QPoint()), size())), flags);
-  }
-  return image;
+  // While the label is transparent its ancestors have just painted all of it, before
+  // its own paint event, into the picture it paints into: those pixels are the ground,
+  // exactly as they paint it, whatever paints them.
+  QPoint offset;
+  const QPaintDevice* device = redirected(&offset);
+  if (device == nullptr || device->devType() != QInternal::Image) return {};
+  const auto& picture = *static_cast<const QImage*>(device);
+  const qreal ratio = picture.devicePixelRatio();
+  if (ratio != devicePixelRatioF()) return {};
+  const QRect area = QRectF(QPointF(-offset) * ratio, QSizeF(size()) * ratio).toAlignedRect();
+  if (!picture.rect().contains(area)) return {};
+  QImage ground = picture.copy(area);
+  ground.setDevicePixelRatio(ratio);
+  return ground;
 }

@@ -7,10 +7,10 @@ class QPaintEvent;
 
 // A label whose text changes at every refresh. A plain label is transparent, so each
 // new figure also repaints the group box, the tab pane and the window behind it, which
-// costs more than the figure itself. This one keeps a picture of those pixels, as the
-// controls beneath paint them, and paints it under its text: a new figure repaints the
-// label alone, and every pixel stays what it was. Where another control lies beneath
-// it, it paints as any label does.
+// costs more than the figure itself. This one keeps the pixels those controls painted
+// beneath it, taken at its first paint, and paints them under its text: a new figure
+// repaints the label alone, and every pixel stays what it was. Where another control
+// lies beneath it, it paints as any label does.
 class FigureLabel : public QLabel {
   Q_OBJECT
  public:
@@ -21,9 +21,12 @@ class FigureLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Transparent again, the ground to be taken at the next paint.
+  void ForgetGround();
   // Whether only the label's own ancestors paint the pixels it covers.
   bool OnlyAncestorsBeneath() const;
-  // What the ancestors paint under the label, from the window down.
+  // The pixels beneath the label in the picture being painted, or none where they
+  // cannot be read.
   QImage PaintedBeneath() const;
 
   QImage ground_;

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QFrame>
 #include <QImage>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -38,8 +39,24 @@ struct Ground {
   std::function<QWidget*(QWidget& window)> build;
 };
 
+// Odd tiles, so that a ground taken at the wrong offset shows.
+QBrush OddTiles() {
+  QImage tile(7, 5, QImage::Format_RGB32);
+  for (int y = 0; y < tile.height(); ++y)
+    for (int x = 0; x < tile.width(); ++x)
+      tile.setPixelColor(x, y, QColor(30 * x, 200 - 40 * y, (x * y) % 2 ? 255 : 0));
+  return QBrush(tile);
+}
+
 const Ground kGrounds[] = {
     {"the window", [](QWidget& window) { return &window; }},
+    {"a window that fills a pattern",
+     [](QWidget& window) {
+       QPalette palette = window.palette();
+       palette.setBrush(QPalette::Window, OddTiles());
+       window.setPalette(palette);
+       return &window;
+     }},
     {"a group box on a tab page",
      [](QWidget& window) {
        auto* tabs = new QTabWidget(&window);
@@ -58,13 +75,8 @@ const Ground kGrounds[] = {
        auto* panel = new QFrame(&window);
        panel->setObjectName("panel");
        panel->setGeometry(10, 10, 280, 100);
-       // Odd tiles, so that a ground taken at the wrong offset shows.
-       QImage tile(7, 5, QImage::Format_RGB32);
-       for (int y = 0; y < tile.height(); ++y)
-         for (int x = 0; x < tile.width(); ++x)
-           tile.setPixelColor(x, y, QColor(30 * x, 200 - 40 * y, (x * y) % 2 ? 255 : 0));
        QPalette palette = panel->palette();
-       palette.setBrush(QPalette::Window, QBrush(tile));
+       palette.setBrush(QPalette::Window, OddTiles());
        panel->setPalette(palette);
        panel->setAutoFillBackground(true);
        return static_cast<QWidget*>(panel);
@@ -136,6 +148,27 @@ TEST(FigureLabel, TakesTheGroundAgainWhenThePaletteChanges) {
   const int ratio = qRound(figure->devicePixelRatioF());
   EXPECT_EQ(shown.pixelColor(200 * ratio, 31 * ratio), QColor(0x20, 0x60, 0xa0));
   EXPECT_EQ(shown, OnScreen(*reference));
+}
+
+// Taking the ground leaves alone the windows the window owns: a menu never opened is
+// not laid out, which would load its font's shaping tables for nothing.
+TEST(FigureLabel, TakingTheGroundLaysOutNoMenu) {
+  for (const Ground& ground : kGrounds) {
+    SCOPED_TRACE(ground.name);
+    QWidget window;
+    window.resize(300, 120);
+    auto* menu = new QMenu(&window);
+    menu->addAction("Copy Stats to Clipboard");
+    auto* figure = new FigureLabel(ground.build(window));
+    figure->setGeometry(60, 30, 205, 14);
+    figure->setText("35328 Kb of 130048 Kb ");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    figure->setText("35329 Kb of 130048 Kb ");
+    Settle();
+    ASSERT_TRUE(figure->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(menu->testAttribute(Qt::WA_PendingResizeEvent));
+  }
 }
 
 // A control of its own beneath the figure must paint there: the label is then as any.
