@@ -84,16 +84,17 @@ void TfrmMainCorvane::BringForward() {
 
 void TfrmMainCorvane::BuildForm() {
   InstallTabBarAccessibility();
+  // The form fonts are by pixel height, with a stand-in family behind each; a form
+  // file names one family by point size. The window's own comes first, so that the
+  // controls are built in it rather than measured once more in the desktop's.
+  const QFont plain = ArialFont(11);
+  setFont(plain);
   setupUi(this);
 
-  // The form fonts are by pixel height, with a stand-in family behind each; a form
-  // file names one family by point size.
-  const QFont plain = ArialFont(11);
   const QFont row = MsSansSerifFont(11);
   const QFont title = ArialFont(27, true);
   QFont link = plain;
   link.setUnderline(true);
-  setFont(plain);
   const std::pair<QWidget*, const QFont&> fonts[] = {
       {lbPhysDesc, row},    {lbPhys, row},      {apPhys, row},           {lbPageDesc, row},
       {lbVirt, row},        {apVirtual, row},   {lbTotlDesc, row},       {lbTotl, row},
