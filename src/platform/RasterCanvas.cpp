@@ -9,10 +9,18 @@ TRasterCanvas::TRasterCanvas(int width, int height, TColor background, double ra
       ratio_(std::max(ratio, 1.0)),
       deviceWidth_(Edge(width_)),
       deviceHeight_(Edge(height_)),
-      pixels_(static_cast<std::size_t>(deviceWidth_) * static_cast<std::size_t>(deviceHeight_),
-              ToPixel(background)),
-      taken_(pixels_),
+      background_(ToPixel(background)),
       pen_(ToPixel(clBlack)) {}
+
+void TRasterCanvas::Lay() const {
+  if (pixels_.empty())
+    pixels_.assign(DevicePixels(), background_);
+}
+
+const std::uint32_t* TRasterCanvas::Bits() const {
+  Lay();
+  return pixels_.data();
+}
 
 std::uint32_t TRasterCanvas::ToPixel(TColor color) {
   return 0xFF000000u | (static_cast<std::uint32_t>(RedOf(color)) << 16) |
@@ -21,6 +29,7 @@ std::uint32_t TRasterCanvas::ToPixel(TColor color) {
 }
 
 TColor TRasterCanvas::Pixel(int x, int y) const {
+  Lay();
   const std::uint32_t p =
       pixels_.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(deviceWidth_) +
                  static_cast<std::size_t>(x));
@@ -45,7 +54,7 @@ void TRasterCanvas::Put(int x, int y, std::uint32_t pixel) {
 }
 
 void TRasterCanvas::Fill(TColor color) {
-  std::fill(pixels_.begin(), pixels_.end(), ToPixel(color));
+  pixels_.assign(DevicePixels(), ToPixel(color));
   touched_ = {0, 0, deviceWidth_, deviceHeight_};
 }
 
@@ -62,6 +71,7 @@ void TRasterCanvas::LineTo(int x, int y) {
 
 void TRasterCanvas::SetPixel(int x, int y, TColor color) {
   const std::uint32_t pixel = ToPixel(color);
+  Lay();
   for (int dy = Edge(y); dy < Edge(y + 1); ++dy)
     for (int dx = Edge(x); dx < Edge(x + 1); ++dx) Put(dx, dy, pixel);
 }
@@ -73,6 +83,7 @@ void TRasterCanvas::DrawStep(int x1, int y1, int x2, int y2, TColor color) {
 
 void TRasterCanvas::DeviceLine(int x0, int y0, int x1, int y1, std::uint32_t pixel, bool first,
                                bool last, bool dotted) {
+  Lay();
   int cx = x0, cy = y0;
   const int dx = std::abs(x1 - cx), dy = -std::abs(y1 - cy);
   const int sx = cx < x1 ? 1 : -1, sy = cy < y1 ? 1 : -1;
@@ -99,6 +110,7 @@ void TRasterCanvas::DeviceLine(int x0, int y0, int x1, int y1, std::uint32_t pix
 TRasterCanvas::Rect TRasterCanvas::TakeChanges() {
   Rect changed;
   bool any = false;
+  if (!touched_.Empty() && taken_.empty()) taken_.assign(DevicePixels(), background_);
   for (int y = touched_.top; y < touched_.bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(deviceWidth_);
     for (int x = touched_.left; x < touched_.right; ++x) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,7 @@ class TRasterCanvas : public IImage, public ICanvas {
   int DeviceHeight() const { return deviceHeight_; }
   // The colour of the device pixel (x, y) as $00BBGGRR; only for points inside.
   TColor Pixel(int x, int y) const;
-  const std::uint32_t* Bits() const { return pixels_.data(); }
+  const std::uint32_t* Bits() const;
   int BytesPerLine() const { return deviceWidth_ * 4; }
 
   // Device pixels, right and bottom exclusive.
@@ -61,6 +62,12 @@ class TRasterCanvas : public IImage, public ICanvas {
   int Edge(int v) const { return ratio_ == 1.0 ? v : static_cast<int>(std::floor(v * ratio_ + 0.5)); }
   // The device pixel that stands for image pixel v in a line.
   int At(int v) const { return Edge(v + 1) - 1; }
+  std::size_t DevicePixels() const {
+    return static_cast<std::size_t>(deviceWidth_) * static_cast<std::size_t>(deviceHeight_);
+  }
+  // The pixels, laid out at the first drawing: until then every one is the background.
+  void Lay() const;
+  // Only once the pixels are laid.
   void Put(int x, int y, std::uint32_t pixel);
   // Bresenham between device pixels; the first and the last point as asked.
   void DeviceLine(int x0, int y0, int x1, int y1, std::uint32_t pixel, bool first, bool last,
@@ -71,8 +78,11 @@ class TRasterCanvas : public IImage, public ICanvas {
   double ratio_;
   int deviceWidth_;
   int deviceHeight_;
-  std::vector<std::uint32_t> pixels_;
-  // The pixels as last taken, and the device rectangle touched since.
+  std::uint32_t background_;
+  // None until something is drawn or shown: a graph kept behind another tab draws
+  // nothing, and need not hold two pictures of a blank image.
+  mutable std::vector<std::uint32_t> pixels_;
+  // The pixels as last taken (none: as new), and the device rectangle touched since.
   std::vector<std::uint32_t> taken_;
   Rect touched_;
   std::uint32_t pen_;

@@ -77,8 +77,11 @@ TEST(RasterCanvas, DottedPenSetsEveryOtherPixelAndKeepsTheGaps) {
 }
 
 TEST(RasterCanvas, PixelsAreRgb32WordsRowAfterRow) {
+  // A new image is its background throughout, white unless told, as pixels as well.
+  const TRasterCanvas fresh(3, 2, clBlue);
+  EXPECT_EQ(fresh.Bits()[5], 0xFF0000FFu);
   TRasterCanvas image(3, 2);
-  EXPECT_EQ(image.Pixel(2, 1), clWhite);  // a new image is white
+  EXPECT_EQ(image.Pixel(2, 1), clWhite);
   EXPECT_EQ(image.BytesPerLine(), 12);
   image.Fill(clBlack);
   image.SetPixel(2, 1, clBlue);
@@ -102,6 +105,9 @@ TEST(RasterCanvas, ChangesAreThePixelsThatDifferSinceLastTaken) {
     SCOPED_TRACE(ratio);
     const int r = static_cast<int>(ratio);
     TRasterCanvas image(10, 6, clBlack, ratio);
+    EXPECT_TRUE(image.TakeChanges().Empty());
+    // Filled as it was made: no change.
+    image.Fill(clBlack);
     EXPECT_TRUE(image.TakeChanges().Empty());
 
     image.SetPenColor(clYellow);
