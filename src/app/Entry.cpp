@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -147,6 +151,12 @@ int RunInteractive() {
 }  // namespace
 
 int RunCorvane(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Every thread that allocates would get a malloc arena of its own, kept for good:
+  // Qt's X event thread, its bus thread and the painter's worker each hold one for a
+  // few small blocks. Corvane's threads allocate little, and share the one.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   SessionEnd::CatchSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ProgramMode mode = SelectMode(args);
