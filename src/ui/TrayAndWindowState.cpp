@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QTimer>
 #include <utility>
 
 #include "platform/qt/CoolTrayIcon.h"
@@ -15,7 +16,9 @@ TTrayAndWindowState::TTrayAndWindowState(QMainWindow& window, const TrayAndWindo
   trayIcon_->SetIcon(QApplication::windowIcon());
   trayIcon_->SetPopupMenu(popup);
   trayIcon_->SetShowHint(true);
-  trayIcon_->SetIconVisible(true);
+  // Put in the tray once the event loop runs, just after the window is mapped: the
+  // icon's own X window takes a fifth of the start, and the window matters first.
+  QTimer::singleShot(0, trayIcon_.get(), [icon = trayIcon_.get()] { icon->SetIconVisible(true); });
   trayIcon_->OnDblClick = [onDoubleClick = std::move(onDoubleClick)] { Guarded(onDoubleClick); };
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QSystemTrayIcon>
 #include <QLabel>
 #include <QWindow>
 
@@ -116,6 +118,15 @@ TEST_F(MainWindowTest, AlwaysOnTopStoredOffAppliesBeforeTheFirstShow) {
   w.show();
   ASSERT_NE(w.windowHandle(), nullptr);
   EXPECT_FALSE(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The window is mapped first; the icon goes in the tray as soon as the event loop runs.
+TEST_F(MainWindowTest, TheTrayIconFollowsTheWindow) {
+  TfrmMainCorvane& w = Start();
+  w.show();
+  EXPECT_FALSE(w.Tray().TrayIcon().Tray().isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w.Tray().TrayIcon().Tray().isVisible());
 }
 
 TEST_F(MainWindowTest, MinimizeToTrayReachesTheTrayIcon) {
