@@ -9,7 +9,8 @@ TRasterCanvas::TRasterCanvas(int width, int height, TColor background, double ra
       ratio_(std::max(ratio, 1.0)),
       deviceWidth_(Edge(width_)),
       deviceHeight_(Edge(height_)),
-      background_(ToPixel(background)),
+      made_(ToPixel(background)),
+      background_(made_),
       pen_(ToPixel(clBlack)) {}
 
 void TRasterCanvas::Lay() const {
@@ -54,7 +55,10 @@ void TRasterCanvas::Put(int x, int y, std::uint32_t pixel) {
 }
 
 void TRasterCanvas::Fill(TColor color) {
-  pixels_.assign(DevicePixels(), ToPixel(color));
+  if (pixels_.empty())
+    background_ = ToPixel(color);
+  else
+    std::fill(pixels_.begin(), pixels_.end(), ToPixel(color));
   touched_ = {0, 0, deviceWidth_, deviceHeight_};
 }
 
@@ -110,7 +114,10 @@ void TRasterCanvas::DeviceLine(int x0, int y0, int x1, int y1, std::uint32_t pix
 TRasterCanvas::Rect TRasterCanvas::TakeChanges() {
   Rect changed;
   bool any = false;
-  if (!touched_.Empty() && taken_.empty()) taken_.assign(DevicePixels(), background_);
+  if (!touched_.Empty()) {
+    Lay();
+    if (taken_.empty()) taken_.assign(DevicePixels(), made_);
+  }
   for (int y = touched_.top; y < touched_.bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(deviceWidth_);
     for (int x = touched_.left; x < touched_.right; ++x) {

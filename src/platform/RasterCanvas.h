@@ -78,11 +78,14 @@ class TRasterCanvas : public IImage, public ICanvas {
   double ratio_;
   int deviceWidth_;
   int deviceHeight_;
+  // The colour the image was made in, and the one every pixel has until the pixels
+  // are laid (a fill before then only changes it).
+  std::uint32_t made_;
   std::uint32_t background_;
   // None until something is drawn or shown: a graph kept behind another tab draws
   // nothing, and need not hold two pictures of a blank image.
   mutable std::vector<std::uint32_t> pixels_;
-  // The pixels as last taken (none: as new), and the device rectangle touched since.
+  // The pixels as last taken (none: as made), and the device rectangle touched since.
   std::vector<std::uint32_t> taken_;
   Rect touched_;
   std::uint32_t pen_;

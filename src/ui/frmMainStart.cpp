@@ -87,14 +87,15 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   }
   StartVCacheTab();
 
+  imgHistory->Picture.Fill(clBlack);
+  imgHistory->ShowChanges();
+  // Whether the graph is drawn at each step follows the tab shown, from the start on,
+  // the curves the settings switch on included.
+  pcCorvaneChange(this);
+
   ApplySettings();
 
   tmrRefresh->SetEnabled(true);
-
-  imgHistory->Picture.Fill(clBlack);
-  imgHistory->ShowChanges();
-  // Whether the graph is drawn at each step follows the tab shown, from the start on.
-  pcCorvaneChange(this);
 
   optimization_ = std::make_unique<TOptimizationRun>(services_.Timers, world_.Clock,
                                                      TOptimizationRun::FurtherPasses::RaiseTarget);

@@ -106,9 +106,15 @@ TEST(RasterCanvas, ChangesAreThePixelsThatDifferSinceLastTaken) {
     const int r = static_cast<int>(ratio);
     TRasterCanvas image(10, 6, clBlack, ratio);
     EXPECT_TRUE(image.TakeChanges().Empty());
-    // Filled as it was made: no change.
+    // Filled as it was made: no change; in another colour: all of it.
     image.Fill(clBlack);
     EXPECT_TRUE(image.TakeChanges().Empty());
+    TRasterCanvas white(10, 6, clWhite, ratio);
+    white.Fill(clBlack);
+    const TRasterCanvas::Rect all = white.TakeChanges();
+    EXPECT_EQ(all.right - all.left, 10 * r);
+    EXPECT_EQ(all.bottom - all.top, 6 * r);
+    EXPECT_EQ(white.Pixel(3 * r, 2 * r), clBlack);
 
     image.SetPenColor(clYellow);
     image.MoveTo(2, 1);

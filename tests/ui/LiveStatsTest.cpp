@@ -277,7 +277,9 @@ TEST_F(LiveStatsTest, ChoosingTheHistoryTabRedrawsOnBlack) {
   const std::size_t pixels = static_cast<std::size_t>(picture.DeviceWidth() * picture.DeviceHeight());
   const std::vector<std::uint32_t> atStart(picture.Bits(), picture.Bits() + pixels);
   Refresh();
-  // Behind its tab the graph is not drawn at all.
+  // Behind its tab the graph is not drawn at all, nor when a curve is switched.
+  w.Form().cbLegend1->setChecked(false);
+  w.Form().cbLegend1->setChecked(true);
   EXPECT_TRUE(std::equal(atStart.begin(), atStart.end(), picture.Bits()));
   picture.SetPixel(5, 5, clWhite);
   picture.SetPixel(100, 30, clBlue);
