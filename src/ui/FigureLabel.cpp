@@ -40,7 +40,9 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
       ForgetGround();
       update();
     }
-  } else if (event->region().contains(rect()) && OnlyAncestorsBeneath()) {
+  } else if (QRegion(rect()).subtracted(event->region()).isEmpty() && OnlyAncestorsBeneath()) {
+    // Only a paint of all of it: beyond the region painted the picture still holds the
+    // figure shown before.
     ground_ = PaintedBeneath();
     // The form places nothing over its figures; should a control come to lie beneath
     // one, the label stays transparent and paints as any label does.

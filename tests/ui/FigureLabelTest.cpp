@@ -150,6 +150,23 @@ TEST(FigureLabel, TakesTheGroundAgainWhenThePaletteChanges) {
   EXPECT_EQ(shown, OnScreen(*reference));
 }
 
+// The ground is taken only from a paint of the whole label: elsewhere the picture being
+// painted still holds the figure shown before.
+TEST(FigureLabel, TakesTheGroundOnlyFromAPaintOfAllOfIt) {
+  FigureLabel* figure = nullptr;
+  const std::unique_ptr<QWidget> window = WindowWith(kGrounds[0], figure);
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(figure, &deactivate);
+  window->repaint(QRect(figure->pos(), QSize(20, figure->height())));
+  figure->setText("1 Kb");
+  Settle();
+  QLabel* plain = nullptr;
+  const std::unique_ptr<QWidget> reference = WindowWith(kGrounds[0], plain);
+  plain->setText("1 Kb");
+  Settle();
+  EXPECT_EQ(OnScreen(*window), OnScreen(*reference));
+}
+
 // Taking the ground leaves alone the windows the window owns: a menu never opened is
 // not laid out, which would load its font's shaping tables for nothing.
 TEST(FigureLabel, TakingTheGroundLaysOutNoMenu) {
