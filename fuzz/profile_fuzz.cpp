@@ -23,7 +23,8 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
+// The blanks the parser trims from names and values: a CR ending a key is a CRLF line's.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\x1A'; }
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
