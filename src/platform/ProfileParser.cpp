@@ -96,7 +96,9 @@ class LineReader {
         line.kind = Kind::Entry;
         line.name = key;
         std::size_t v = static_cast<std::size_t>(content.data() - text_.data()) + eq + 1;
-        while (v < line.contentEnd && IsBlank(text_[v])) ++v;
+        // The blanks after "=" stay when the value is replaced, but not a CR: kept before
+        // an empty value it would end the line, as the CR of a CRLF ending.
+        while (v < line.contentEnd && IsBlank(text_[v]) && text_[v] != '\r') ++v;
         line.valueBegin = v;
         line.value = Trim(content.substr(eq + 1));
       }

@@ -112,6 +112,10 @@ TEST(ProfileParser, WritesKeepEverythingElseByteForByte) {
       {"[a]\r", "a", "k", "v", "[a]\r\nk=v\r\n"},
       // The same lone CR ending the last line stays its ending when the value is replaced.
       {"[a]\nk=old\r", "a", "k", "new", "[a]\nk=new\r"},
+      // A stray CR after "=" goes with the old value: kept, it would end the line once
+      // the value is empty.
+      {"[a]\nk=\rold\n", "a", "k", "new", "[a]\nk=new\n"},
+      {"[a]\nk= \r old\n", "a", "k", "new", "[a]\nk= new\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.text) + " [" + c.section + "] " + c.key + "=" + c.value);
@@ -178,6 +182,8 @@ TEST(ProfileParser, ManyKeysAtOnceMatchOneByOne) {
   const Entries mixed = {
       {"b", "new", "1"}, {"A", "K", "2"}, {" c ", "x", "3"}, {"a", "k", "4"},
       {"b", "y", "'q'"}, {"C", "X", "5"}, {"d", "z", ""},    {"a", "j", "6"}};
+  // A key emptied, then set again.
+  const Entries again = {{"a", "k", ""}, {"a", "k", "v"}};
   const std::string texts[] = {
       "",
       "[a]\nk=1",
@@ -190,11 +196,12 @@ TEST(ProfileParser, ManyKeysAtOnceMatchOneByOne) {
       "[d]\n[b]\nplain line",
       "[c]\r\nx=0\r",
       "[a]\nk=1\r",
+      "[a]\nk=\r1\n",
       "; note\r",
       "[b]\r",
       "   ",
   };
-  for (const Entries& entries : {settings, mixed}) {
+  for (const Entries& entries : {settings, mixed, again}) {
     for (const std::string& text : texts) {
       SCOPED_TRACE(Show(text));
       std::string oneByOne = text;
