@@ -50,7 +50,7 @@ struct Line {
   Kind kind = Kind::Blank;
   std::string_view name;       // section name or key
   std::string_view value;
-  std::size_t valueBegin = 0;  // first byte after "=" and its blanks
+  std::size_t valueBegin = 0;  // first byte after "=" and its blanks, a CR not among them
 };
 
 // Walks the text one line at a time, classifying as it goes.
