@@ -12,7 +12,7 @@ void TCorvane::AttachHistory(IImage& image) {
 }
 
 void TCorvane::HistoryStep() {
-  if (HistoryInView) DrawHistory(true);
+  DrawHistory(true);
   // Without a bound history there is no column to give up.
   if (!Samples.empty()) {
     Samples.pop_front();
@@ -22,11 +22,11 @@ void TCorvane::HistoryStep() {
     PhysLegend->SetCaption("Free RAM (" + std::to_string(FreePhysPct) + "%)");
   if (ShowPage && PageLegend != nullptr)
     PageLegend->SetCaption("Free Swap (" + std::to_string(FreePagePct) + "%)");
-  if (HistoryInView) DrawHistory(false);
+  DrawHistory(false);
 }
 
 void TCorvane::DrawHistory(bool erase) {
-  if (!HistoryOn || !HistoryAttached) return;
+  if (!HistoryOn || !HistoryAttached || !HistoryInView) return;
   ICanvas& canvas = HistoryImage->Canvas();
   const int h = HistoryImage->Height();
   const int w = HistoryImage->Width();

@@ -66,8 +66,8 @@ class TCorvane {
   std::uint8_t FreeAllPct = 0;
 
   bool HistoryOn = false;
-  // False while the graph is out of sight: a step then only keeps the samples, and
-  // whoever brings the graph back into view redraws it whole.
+  // False while the graph is out of sight: nothing is drawn, a step only keeps the
+  // samples, and whoever brings the graph back into view redraws it whole.
   bool HistoryInView = true;
   bool ShowPage = false;
   bool ShowPhys = false;

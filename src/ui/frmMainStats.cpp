@@ -28,14 +28,13 @@ struct LegendRow {
   bool TCorvane::*shown;
 };
 
-// Switches one curve of the history graph on or off, redrawn at once where it is in
-// view; behind another tab the graph is drawn whole when its tab is chosen.
+// Switches one curve of the history graph on or off, redrawn at once (behind another
+// tab the engine draws nothing, and the graph is drawn whole when its tab is chosen).
 void ShowCurve(TCorvane& engine, THistoryImage& image, const LegendRow& row) {
-  if (engine.HistoryInView) engine.DrawHistory(true);
+  engine.DrawHistory(true);
   row.label->setText(QString::fromLatin1(row.caption));
   row.label->setEnabled(row.box->isChecked());
   engine.*row.shown = row.box->isChecked();
-  if (!engine.HistoryInView) return;
   engine.DrawHistory(false);
   image.ShowChanges();
 }
