@@ -24,12 +24,14 @@ void Settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-// What the window shows: its backing store, in device pixels. (A grab of the offscreen
-// screen in Qt 6.4 is only the window's first quarter on a screen scaled by two.)
+// What the window shows: its backing store, in device pixels, copied so that it
+// outlives the window. (A grab of the offscreen screen in Qt 6.4 is only the window's
+// first quarter on a screen scaled by two.)
 QImage OnScreen(QWidget& window) {
   QPaintDevice* device = window.backingStore()->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return {};
-  return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+  const QImage& store = *static_cast<QImage*>(device);
+  return store.format() == QImage::Format_RGB32 ? store.copy() : store.convertToFormat(QImage::Format_RGB32);
 }
 
 // A window of 300 x 120 whose figure lies on the ground a case builds; the case returns
@@ -99,6 +101,17 @@ std::unique_ptr<QWidget> WindowWith(const Ground& ground, Label*& figure) {
   return window;
 }
 
+// What the window shows with a plain label saying text over the same ground, in the
+// palette given if any.
+QImage PlainLabelShows(const Ground& ground, const char* text, const QPalette* palette = nullptr) {
+  QLabel* plain = nullptr;
+  const std::unique_ptr<QWidget> reference = WindowWith(ground, plain);
+  if (palette != nullptr) reference->setPalette(*palette);
+  plain->setText(text);
+  Settle();
+  return OnScreen(*reference);
+}
+
 // A new figure repaints the label alone, and the window shows what it would show with
 // a plain label over the same ground, at the screen's density.
 TEST(FigureLabel, RepaintsAloneWithThePixelsOfAPlainLabel) {
@@ -115,14 +128,10 @@ TEST(FigureLabel, RepaintsAloneWithThePixelsOfAPlainLabel) {
       EXPECT_EQ(log.painted, std::set<std::string>{"figure"});
     }
 
-    QLabel* plain = nullptr;
-    const std::unique_ptr<QWidget> reference = WindowWith(ground, plain);
-    plain->setText("35329 Kb of 130048 Kb ");
-    Settle();
     const QImage shown = OnScreen(*window);
     ASSERT_FALSE(shown.isNull());
     ASSERT_EQ(shown.size(), QSize(300, 120) * qRound(ExpectedDevicePixelRatio()));
-    EXPECT_EQ(shown, OnScreen(*reference));
+    EXPECT_EQ(shown, PlainLabelShows(ground, "35329 Kb of 130048 Kb "));
   }
 }
 
@@ -140,14 +149,10 @@ TEST(FigureLabel, TakesTheGroundAgainWhenThePaletteChanges) {
   const std::unique_ptr<QWidget> window = WindowWith(kGrounds[0], figure);
   window->setPalette(palette);
   Settle();
-  QLabel* plain = nullptr;
-  const std::unique_ptr<QWidget> reference = WindowWith(kGrounds[0], plain);
-  reference->setPalette(palette);
-  Settle();
   const QImage shown = OnScreen(*window);
   const int ratio = qRound(figure->devicePixelRatioF());
   EXPECT_EQ(shown.pixelColor(200 * ratio, 31 * ratio), QColor(0x20, 0x60, 0xa0));
-  EXPECT_EQ(shown, OnScreen(*reference));
+  EXPECT_EQ(shown, PlainLabelShows(kGrounds[0], "35328 Kb of 130048 Kb ", &palette));
 }
 
 // The ground is taken only from a paint of the whole label: elsewhere the picture being
@@ -160,11 +165,7 @@ TEST(FigureLabel, TakesTheGroundOnlyFromAPaintOfAllOfIt) {
   window->repaint(QRect(figure->pos(), QSize(20, figure->height())));
   figure->setText("1 Kb");
   Settle();
-  QLabel* plain = nullptr;
-  const std::unique_ptr<QWidget> reference = WindowWith(kGrounds[0], plain);
-  plain->setText("1 Kb");
-  Settle();
-  EXPECT_EQ(OnScreen(*window), OnScreen(*reference));
+  EXPECT_EQ(OnScreen(*window), PlainLabelShows(kGrounds[0], "1 Kb"));
 }
 
 // Taking the ground leaves alone the windows the window owns: a menu never opened is
