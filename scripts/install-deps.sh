@@ -7,7 +7,7 @@ set -euo pipefail
 
 # librsvg2-bin renders the menu icons from their SVG at build time; qt6-wayland is Qt's
 # Wayland platform, for desktops without XWayland.
-run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-liberation librsvg2-bin
+run_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libfontconfig-dev fonts-liberation librsvg2-bin
   qt6-wayland)
 # dpkg-dev finds the package's dependencies from its libraries (dpkg-shlibdeps), which
 # CPack does with the help of file.

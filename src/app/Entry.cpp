@@ -20,6 +20,7 @@
 #include "controls/FileVersionU.h"
 #include "platform/linux/BusProbe.h"
 #include "platform/linux/DisplayProbe.h"
+#include "platform/linux/FontConfigPreload.h"
 #include "platform/linux/HelpFileLocation.h"
 #include "platform/linux/OwnExecutable.h"
 #include "platform/linux/RuntimeFolder.h"
@@ -172,8 +173,14 @@ int RunCorvane(int argc, char** argv) {
   SetRuntimeFolder();
   // Only the window listens to low-memory-monitor on the system bus.
   LeaveOutSilentBuses(mode == ProgramMode::Interactive);
-  // Qt aborts on a display it cannot open, so the display is tried first.
-  const DisplayCheck display = CheckDisplay(HasWaylandPlugin());
+  // Qt aborts on a display it cannot open, so the display is tried first. Fontconfig
+  // reads its configuration meanwhile, which the window's first text would wait for;
+  // nothing changes the environment until both are done.
+  DisplayCheck display;
+  {
+    const FontConfigPreload fonts;
+    display = CheckDisplay(HasWaylandPlugin());
+  }
   if (display.Platform.empty()) {
     if (mode == ProgramMode::Interactive) {
       std::fprintf(stderr,
