@@ -1,18 +1,19 @@
 #include "platform/linux/DisplayProbe.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <pthread.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/UnixSocketProbe.h"
@@ -50,38 +51,44 @@ std::vector<std::string> Platforms(const std::string& value) {
 
 bool CanOpenX(const std::string& display, std::string& why) {
   // xcb_connect waits for good on a server that accepted the connection and never
-  // answers, so it runs in a child given a deadline; the child's end closes the pipe.
-  int done[2];
-  if (::pipe2(done, O_CLOEXEC) != 0) {
-    why = std::strerror(errno);
+  // answers, so it runs on a thread of its own given a deadline. Not in a child
+  // process: the fonts are read on another thread meanwhile, and a child forked then
+  // could find a lock that thread held. Past the deadline the thread is left waiting
+  // on that server, which is all it holds.
+  struct Attempt {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    int error = 0;
+  };
+  const auto attempt = std::make_shared<Attempt>();
+  try {
+    std::thread([attempt, display] {
+      // A server that hangs up fails the connection's writes; the SIGPIPE they raise
+      // stays pending on this thread, and goes with it, instead of ending the program.
+      sigset_t brokenPipe;
+      sigemptyset(&brokenPipe);
+      sigaddset(&brokenPipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+      xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+      const int error = xcb_connection_has_error(connection);
+      xcb_disconnect(connection);
+      const std::lock_guard<std::mutex> hold(attempt->lock);
+      attempt->error = error;
+      attempt->done = true;
+      attempt->ended.notify_one();
+    }).detach();
+  } catch (const std::system_error& e) {
+    why = e.what();
     return false;
   }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(done[0]);
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    ::_exit(xcb_connection_has_error(connection));
-  }
-  ::close(done[1]);
-  if (child < 0) {
-    why = std::strerror(errno);
-    ::close(done[0]);
-    return false;
-  }
-  pollfd wait{done[0], POLLIN, 0};
-  int ready;
-  while ((ready = ::poll(&wait, 1, kAnswerTimeoutMs)) < 0 && errno == EINTR) {
-  }
-  ::close(done[0]);
-  if (ready <= 0) ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (ready <= 0) {
+  std::unique_lock<std::mutex> hold(attempt->lock);
+  if (!attempt->ended.wait_for(hold, std::chrono::milliseconds(kAnswerTimeoutMs),
+                               [&attempt] { return attempt->done; })) {
     why = "the X server did not answer within " + std::to_string(kAnswerTimeoutMs / 1000) + " s";
     return false;
   }
-  const int error = WIFEXITED(status) ? WEXITSTATUS(status) : XCB_CONN_ERROR;
+  const int error = attempt->error;
   if (error == 0) return true;
   why = error == XCB_CONN_CLOSED_PARSE_ERR ? "not a valid display name"
         : error == XCB_CONN_CLOSED_REQ_LEN_EXCEED || error == XCB_CONN_CLOSED_MEM_INSUFFICIENT
