@@ -12,9 +12,11 @@
 # no polling delays the figure or takes the CPU from the program that is starting.
 #
 # A floor: the smallest Qt 6 Widgets program (bench/qt_floor_window, one window with a
-# label) runs the same way, so the table shows what any program on this toolkit costs on
-# this machine, and what Corvane adds to it; and Corvane once more while it runs, for its
-# memory where the toolkit's pages are shared.
+# label) runs the same way just before each run of Corvane, so the table shows what any
+# program on this toolkit costs on this machine, and what Corvane adds to it; and Corvane
+# once more while it runs, for its memory where the toolkit's pages are shared. Just
+# before, because a start depends on what ran earlier: once a GTK program has run, the
+# session bus has the accessibility bus on it, and every later Qt start connects to it.
 #
 # Refresh rates: Corvane 250 ms and 1 s (its settings file); xfce4-taskmanager the same
 # through its xfconf property /interface/refresh-rate (its default is 750 ms); conky a
@@ -136,11 +138,10 @@ beside_floor() {
 
 for round in $(seq "$rounds"); do
   : >"$results"
-  if [ -n "$floor" ]; then
-    measure qt-floor 0 '^Qt floor$' "$E2E_TMP" "$floor"
-    beside_floor
-  fi
+  [ -n "$floor" ] && beside_floor
   for rate in 250 1000; do
+    # The floor has no refresh: its rate names the run of Corvane it stands beside.
+    [ -n "$floor" ] && measure qt-floor "$rate" '^Qt floor$' "$E2E_TMP" "$floor"
     measure corvane "$rate" '^Corvane v' "$(corvane_dir "$rate")" "$corvane"
     xfconf-query -c xfce4-taskmanager -p /interface/refresh-rate -n -t uint -s "$rate"
     measure xfce4-taskmanager "$rate" '^Task Manager$' "$E2E_TMP" xfce4-taskmanager
@@ -156,9 +157,10 @@ for round in $(seq "$rounds"); do
     }
     END {
       printf "%-18s %8s %10s %9s %9s %13s\n", "program", "refresh", "CPU %core", "RSS MiB", "PSS MiB", "first window"
-      if (("qt-floor", 0) in ms) row("qt-floor", 0, "none")
-      for (rate = 250; rate <= 1000; rate += 750)
+      for (rate = 250; rate <= 1000; rate += 750) {
+        if (("qt-floor", rate) in ms) row("qt-floor", rate, "none")
         for (i = 1; i <= n; ++i) if ((names[i], rate) in ms) row(names[i], rate, rate " ms")
+      }
       print ""
       printf "%-32s %9s %9s %9s %13s\n", "Corvane / peer", "CPU", "RSS", "PSS", "first window"
       for (rate = 250; rate <= 1000; rate += 750)
@@ -169,12 +171,12 @@ for round in $(seq "$rounds"); do
                  ratio(rss["corvane", rate], rss[p, rate]), ratio(pss["corvane", rate], pss[p, rate]),
                  ratio(ms["corvane", rate], ms[p, rate])
         }
-      if (!(("qt-floor", 0) in ms)) exit
+      if (!(("qt-floor", 250) in ms)) exit
       print ""
       printf "%-32s %9s %9s %13s\n", "Corvane above the Qt floor", "RSS MiB", "PSS MiB", "first window"
-      for (rate = 250; rate <= 1000; rate += 750) if (("corvane", rate) in ms)
-        printf "%-32s %+9.1f %+9.1f %+10.1f ms\n", "at " rate " ms", rss["corvane", rate] - rss["qt-floor", 0],
-               pss["corvane", rate] - pss["qt-floor", 0], ms["corvane", rate] - ms["qt-floor", 0]
+      for (rate = 250; rate <= 1000; rate += 750) if (("corvane", rate) in ms && ("qt-floor", rate) in ms)
+        printf "%-32s %+9.1f %+9.1f %+10.1f ms\n", "at " rate " ms", rss["corvane", rate] - rss["qt-floor", rate],
+               pss["corvane", rate] - pss["qt-floor", rate], ms["corvane", rate] - ms["qt-floor", rate]
       if (("corvane-beside-qt", 1000) in ms)
         printf "\nCorvane beside another Qt 6 program: RSS %.1f MiB, PSS %.1f MiB\n",
                rss["corvane-beside-qt", 1000], pss["corvane-beside-qt", 1000]
