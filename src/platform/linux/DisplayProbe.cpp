@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
+#include <future>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -55,15 +53,10 @@ bool CanOpenX(const std::string& display, std::string& why) {
   // process: the fonts are read on another thread meanwhile, and a child forked then
   // could find a lock that thread held. Past the deadline the thread is left waiting
   // on that server, which is all it holds.
-  struct Attempt {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    int error = 0;
-  };
-  const auto attempt = std::make_shared<Attempt>();
+  std::promise<int> connected;
+  std::future<int> error = connected.get_future();
   try {
-    std::thread([attempt, display] {
+    std::thread([connected = std::move(connected), display]() mutable {
       // A server that hangs up fails the connection's writes; the SIGPIPE they raise
       // stays pending on this thread, and goes with it, instead of ending the program.
       sigset_t brokenPipe;
@@ -71,27 +64,21 @@ bool CanOpenX(const std::string& display, std::string& why) {
       sigaddset(&brokenPipe, SIGPIPE);
       pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
       xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-      const int error = xcb_connection_has_error(connection);
+      connected.set_value(xcb_connection_has_error(connection));
       xcb_disconnect(connection);
-      const std::lock_guard<std::mutex> hold(attempt->lock);
-      attempt->error = error;
-      attempt->done = true;
-      attempt->ended.notify_one();
     }).detach();
   } catch (const std::system_error& e) {
     why = e.what();
     return false;
   }
-  std::unique_lock<std::mutex> hold(attempt->lock);
-  if (!attempt->ended.wait_for(hold, std::chrono::milliseconds(kAnswerTimeoutMs),
-                               [&attempt] { return attempt->done; })) {
+  if (error.wait_for(std::chrono::milliseconds(kAnswerTimeoutMs)) != std::future_status::ready) {
     why = "the X server did not answer within " + std::to_string(kAnswerTimeoutMs / 1000) + " s";
     return false;
   }
-  const int error = attempt->error;
-  if (error == 0) return true;
-  why = error == XCB_CONN_CLOSED_PARSE_ERR ? "not a valid display name"
-        : error == XCB_CONN_CLOSED_REQ_LEN_EXCEED || error == XCB_CONN_CLOSED_MEM_INSUFFICIENT
+  const int failure = error.get();
+  if (failure == 0) return true;
+  why = failure == XCB_CONN_CLOSED_PARSE_ERR ? "not a valid display name"
+        : failure == XCB_CONN_CLOSED_REQ_LEN_EXCEED || failure == XCB_CONN_CLOSED_MEM_INSUFFICIENT
             ? "the connection failed"
             : "no X server accepted the connection";
   return false;
