@@ -23,6 +23,7 @@
 #include "platform/linux/FontConfigPreload.h"
 #include "platform/linux/HelpFileLocation.h"
 #include "platform/linux/OwnExecutable.h"
+#include "platform/linux/PlatformPluginPreload.h"
 #include "platform/linux/RuntimeFolder.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/ErrorBox.h"
@@ -174,12 +175,14 @@ int RunCorvane(int argc, char** argv) {
   // Only the window listens to low-memory-monitor on the system bus.
   LeaveOutSilentBuses(mode == ProgramMode::Interactive);
   // Qt aborts on a display it cannot open, so the display is tried first. Fontconfig
-  // reads its configuration meanwhile, which the window's first text would wait for;
-  // nothing changes the environment until both are done.
+  // reads its configuration meanwhile, which the window's first text would wait for,
+  // and then Qt's plugins for that display are loaded while it still reads; nothing
+  // changes the environment until all are done.
   DisplayCheck display;
   {
     const FontConfigPreload fonts;
     display = CheckDisplay(HasWaylandPlugin());
+    PreloadPlatformPlugins(display.Platform);
   }
   if (display.Platform.empty()) {
     if (mode == ProgramMode::Interactive) {
