@@ -33,6 +33,8 @@ TEST(PlatformPluginPreload, LoadsWhatTheToolkitWouldLoadForTheDisplay) {
       PluginFile("platforminputcontexts/libcomposeplatforminputcontextplugin.so");
   if (access(x.c_str(), R_OK) != 0 || access(compose.c_str(), R_OK) != 0)
     GTEST_SKIP() << "Qt's X plugins are not installed";
+  // Each case's program starts as this one does, on the display it was given.
+  if (IsLoaded(x) || IsLoaded(compose)) GTEST_SKIP() << "the test program itself runs on X";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
 
   struct Case {
@@ -54,7 +56,6 @@ TEST(PlatformPluginPreload, LoadsWhatTheToolkitWouldLoadForTheDisplay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.situation);
-    ASSERT_FALSE(IsLoaded(x));
     EXPECT_EXIT(
         {
           for (const char* name : {"QT_IM_MODULE", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"})
