@@ -155,11 +155,14 @@ e2e_expect_settings_keys() {
   done
 }
 
-# True once process $1 catches signal number $2 (its handler is installed).
+# True once process $1 runs program $2 (a real path) and catches signal number $3 (its
+# handler is installed). A job's shell, just forked and not yet at exec, still has the
+# script's own handlers for a moment: a signal sent then ends that shell, not the program.
 e2e_catches() {
   local mask
+  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$2" ] || return 1
   mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
-  [ -n "$mask" ] && (( (0x$mask >> ($2 - 1)) & 1 ))
+  [ -n "$mask" ] && (( (0x$mask >> ($3 - 1)) & 1 ))
 }
 
 # The application's title, which X carries as the window's icon name.

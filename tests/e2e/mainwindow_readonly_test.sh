@@ -32,7 +32,7 @@ start() {
   e2e_wait_for 10 xdotool search --onlyvisible --name "^Corvane v" ||
     e2e_fail "the window did not appear: $(cat "$E2E_TMP/corvane.log")"
   e2e_wait_for 10 title_set || e2e_fail "the first refresh set no title"
-  e2e_wait_for 10 e2e_catches "$pid" 15 || e2e_fail "SIGTERM is never caught"
+  e2e_wait_for 10 e2e_catches "$pid" "$corvane" 15 || e2e_fail "SIGTERM is never caught"
 }
 exit_from_menu() {
   xdotool windowactivate --sync "$(main_window)" key ctrl+x

@@ -18,7 +18,7 @@ for sig in TERM HUP INT; do
   (cd "$work" && exec env --default-signal=INT "$corvane") &
   pid=$!
   e2e_wait_for 10 windows_are -ge 1 || e2e_fail "SIG$sig: the window did not appear"
-  e2e_wait_for 10 e2e_catches "$pid" "$(kill -l "$sig")" || e2e_fail "SIG$sig: no handler installed"
+  e2e_wait_for 10 e2e_catches "$pid" "$corvane" "$(kill -l "$sig")" || e2e_fail "SIG$sig: no handler installed"
   kill -s "$sig" "$pid"
   e2e_expect_end "$pid" 10 "SIG$sig"
   [ "$E2E_RC" -eq 0 ] || e2e_fail "SIG$sig: exit code $E2E_RC"

@@ -53,7 +53,7 @@ work="$E2E_TMP/work-early"
 mkdir -p "$work"
 (cd "$work" && exec "$corvane") >"$E2E_TMP/corvane-early.log" 2>&1 &
 pid=$!
-e2e_wait_for 10 e2e_catches "$pid" 15 || e2e_fail "SIGTERM is never caught"
+e2e_wait_for 10 e2e_catches "$pid" "$corvane" 15 || e2e_fail "SIGTERM is never caught"
 kill -TERM "$pid"
 e2e_expect_end "$pid" 10 "SIGTERM at start"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "SIGTERM at start: exit code $E2E_RC"
@@ -89,9 +89,9 @@ e2e_wait_for 10 xdotool search --onlyvisible --pid "$pid" --name "^Corvane v" ||
 ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$pid/status")
 for sig in 1 2; do
   (( (0x$ignored >> (sig - 1)) & 1 )) || e2e_fail "signal $sig is no longer ignored (SigIgn $ignored)"
-  e2e_catches "$pid" "$sig" && e2e_fail "signal $sig is caught"
+  e2e_catches "$pid" "$corvane" "$sig" && e2e_fail "signal $sig is caught"
 done
-e2e_catches "$pid" 15 || e2e_fail "nohup: SIGTERM is not caught"
+e2e_catches "$pid" "$corvane" 15 || e2e_fail "nohup: SIGTERM is not caught"
 kill -HUP "$pid"
 kill -INT "$pid"
 kill -TERM "$pid"
