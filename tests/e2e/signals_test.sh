@@ -86,12 +86,14 @@ mkdir -p "$work"
 (cd "$work" && exec env --ignore-signal=INT nohup "$corvane") >"$E2E_TMP/corvane-nohup.log" 2>&1 &
 pid=$!
 e2e_wait_for 10 xdotool search --onlyvisible --pid "$pid" --name "^Corvane v" || e2e_fail "nohup: no window"
+# First, as it also shows the program running: the checks of what it does not catch
+# below then cannot pass on another process.
+e2e_catches "$pid" "$corvane" 15 || e2e_fail "nohup: SIGTERM is not caught"
 ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$pid/status")
 for sig in 1 2; do
   (( (0x$ignored >> (sig - 1)) & 1 )) || e2e_fail "signal $sig is no longer ignored (SigIgn $ignored)"
   e2e_catches "$pid" "$corvane" "$sig" && e2e_fail "signal $sig is caught"
 done
-e2e_catches "$pid" "$corvane" 15 || e2e_fail "nohup: SIGTERM is not caught"
 kill -HUP "$pid"
 kill -INT "$pid"
 kill -TERM "$pid"
