@@ -194,7 +194,9 @@ int RunCorvane(int argc, char** argv) {
   } else {
     setenv("QT_QPA_PLATFORM", display.Platform.c_str(), 1);
   }
-  // A second start that only hands over to the running window needs no bus.
+  // A second start that only hands over to the running window needs no bus. A first
+  // start holds the socket's lock from here to Listen(): other starts wait on it for
+  // the probes below, two seconds at most.
   std::optional<SingleInstance> instance;
   if (mode == ProgramMode::Interactive && instance.emplace().HandOverToRunning()) return 0;
   // The window uses both buses (the tray, logind, low-memory-monitor); the unattended
