@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/frmComOptU.h"
 #include "controls/FileVersionU.h"
@@ -119,9 +120,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   return 0;
 }
 
-int RunInteractive() {
-  SingleInstance instance;
-  if (instance.HandOverToRunning()) return 0;
+int RunInteractive(SingleInstance& instance) {
   instance.Listen();  // without it the window still runs; a later start opens its own
 
   RealEngineServices services;
@@ -172,8 +171,6 @@ int RunCorvane(int argc, char** argv) {
   }
 
   SetRuntimeFolder();
-  // Only the window listens to low-memory-monitor on the system bus.
-  LeaveOutSilentBuses(mode == ProgramMode::Interactive);
   // Qt aborts on a display it cannot open, so the display is tried first. Fontconfig
   // reads its configuration meanwhile, which the window's first text would wait for,
   // and then Qt's plugins for that display are loaded while it still reads; nothing
@@ -197,6 +194,16 @@ int RunCorvane(int argc, char** argv) {
   } else {
     setenv("QT_QPA_PLATFORM", display.Platform.c_str(), 1);
   }
+  // A second start that only hands over to the running window needs no bus. A first
+  // start holds the socket's lock from here to Listen(): other starts wait on it for
+  // the probes below, two seconds at most.
+  std::optional<SingleInstance> instance;
+  if (mode == ProgramMode::Interactive && instance.emplace().HandOverToRunning()) return 0;
+  // The window uses both buses (the tray, logind, low-memory-monitor); the unattended
+  // run only Qt's accessibility bridge on the session bus, which the offscreen platform
+  // does without. A signal cuts the probes short.
+  LeaveOutUnusableBuses(mode == ProgramMode::Interactive || !display.Platform.empty(),
+                        mode == ProgramMode::Interactive, SessionEnd::PendingFd());
 
   // With shared memory, Qt's X backing store waits for the server's answer before it
   // repaints a region it has shown before: at every refresh the figures, a round trip on
@@ -221,5 +228,5 @@ int RunCorvane(int argc, char** argv) {
       LocateHelpFile("CORVANE.HLP", program.substr(0, program.find_last_of('/'))).c_str());
 
   if (mode == ProgramMode::CommandLine) return RunCommandLine(args);
-  return RunInteractive();
+  return RunInteractive(*instance);
 }

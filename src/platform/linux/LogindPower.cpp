@@ -64,13 +64,13 @@ void LogindPower::ExitSystem(ExitRequest request, std::function<void(PowerAnswer
   const std::string address = SystemBusAddress();
   StartBusProbe(
       ParseBusAddress(address), kBusAnswerTimeoutMs, requests_,
-      [this, address, method, answered = std::move(answered)](bool silent) {
-        if (silent) {
-          Report("system bus", QString::fromStdString(address), QStringLiteral("no answer"));
+      [this, address, method, answered = std::move(answered)](const BusVerdict& verdict) {
+        if (verdict.kind == BusVerdict::Kind::Unusable) {
+          Report("system bus", QString::fromStdString(address), QString::fromStdString(verdict.why));
           answered(PowerRefusal::NoService);
           return;
         }
-        // Quick now: the daemon answers, or there is none and connecting fails at once.
+        // Quick now: the daemon let a client in, or there is none and connecting fails at once.
         const QDBusConnection bus =
             QDBusConnection::connectToBus(QString::fromStdString(address), kConnectionName);
         if (!bus.isConnected()) {

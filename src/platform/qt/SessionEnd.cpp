@@ -45,6 +45,8 @@ void SessionEnd::CatchSignals() {
   gForProgram = true;
 }
 
+int SessionEnd::PendingFd() { return gPipe[0]; }
+
 void SessionEnd::InstallHandlers() {
   if (gPipe[0] >= 0) return;
   if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) {

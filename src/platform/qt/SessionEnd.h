@@ -18,6 +18,9 @@ class SessionEnd : public QObject {
   // SessionEnd exists (in the program's first milliseconds) waits for it instead of
   // killing the process, and keeps catching them until the process ends.
   static void CatchSignals();
+  // Readable while a signal waits to be taken, for start-up code that waits on
+  // something else and must wake for it (and not read it); -1 while none are caught.
+  static int PendingFd();
 
   explicit SessionEnd(std::function<void()> onEnd);
   ~SessionEnd() override;

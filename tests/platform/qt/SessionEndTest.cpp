@@ -19,6 +19,12 @@ bool WaitFor(const int& ends) {
 class SessionEndSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(SessionEndSignal, EndsOnceOnTheEventLoopNotInTheSignalHandler) {
+  // Caught only where it was not ignored at start: the test program may itself run
+  // under nohup, or as a background job that ignores SIGINT.
+  struct sigaction byDefault {}, old {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ASSERT_EQ(::sigaction(GetParam(), &byDefault, &old), 0);
   int ends = 0;
   {
     SessionEnd end([&] { ++ends; });
@@ -30,6 +36,7 @@ TEST_P(SessionEndSignal, EndsOnceOnTheEventLoopNotInTheSignalHandler) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(ends, 1);
   }
+  ::sigaction(GetParam(), &old, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SessionEndSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
