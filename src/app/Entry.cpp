@@ -67,7 +67,8 @@ const char kUsageText[] =
     "  SIGTERM, SIGHUP, SIGINT  end the window in order (the settings are written)\n"
     "                           and stop a /O pass as Esc does; exit status 0\n"
     "\n"
-    "Exit status: 0, or 1 when a start without /O finds no usable display.\n";
+    "Exit status: 0, or 1 when a start without /O finds no usable display or the\n"
+    "running window does not answer it.\n";
 
 namespace {
 
@@ -121,7 +122,9 @@ int RunCommandLine(const std::vector<std::string>& args) {
 
 int RunInteractive() {
   SingleInstance instance;
-  if (instance.HandOverToRunning()) return 0;
+  if (const auto handOver = instance.HandOverToRunning();
+      handOver != SingleInstance::HandOver::NoInstance)
+    return handOver == SingleInstance::HandOver::Taken ? 0 : 1;
   instance.Listen();  // without it the window still runs; a later start opens its own
 
   RealEngineServices services;
