@@ -68,7 +68,8 @@ const char kUsageText[] =
     "  SIGTERM, SIGHUP, SIGINT  end the window in order (the settings are written)\n"
     "                           and stop a /O pass as Esc does; exit status 0\n"
     "\n"
-    "Exit status: 0, or 1 when a start without /O finds no usable display.\n";
+    "Exit status: 0, or 1 when a start without /O finds no usable display or the\n"
+    "running window does not answer it.\n";
 
 namespace {
 
@@ -198,7 +199,11 @@ int RunCorvane(int argc, char** argv) {
   // start holds the socket's lock from here to Listen(): other starts wait on it for
   // the probes below, two seconds at most.
   std::optional<SingleInstance> instance;
-  if (mode == ProgramMode::Interactive && instance.emplace().HandOverToRunning()) return 0;
+  if (mode == ProgramMode::Interactive) {
+    if (const auto handOver = instance.emplace().HandOverToRunning();
+        handOver != SingleInstance::HandOver::NoInstance)
+      return handOver == SingleInstance::HandOver::Taken ? 0 : 1;
+  }
   // The window uses both buses (the tray, logind, low-memory-monitor); the unattended
   // run only Qt's accessibility bridge on the session bus, which the offscreen platform
   // does without. A signal cuts the probes short.

@@ -33,8 +33,8 @@ echo "headless /O 1, without XDG_RUNTIME_DIR too: nothing on standard error"
 mkdir -p -m 700 "$E2E_TMP/runtime-given"
 for runtime in "XDG_RUNTIME_DIR=$E2E_TMP/runtime-given" "-u XDG_RUNTIME_DIR"; do
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $runtime timeout 120 "$corvane" /O 1 \
-    2>"$E2E_TMP/headless.err"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $runtime XDG_CACHE_HOME="$E2E_TMP/cache" \
+    timeout 120 "$corvane" /O 1 2>"$E2E_TMP/headless.err"
   rc=$?
   [ $rc -eq 0 ] || e2e_fail "headless /O 1 ($runtime) exited $rc"
   [ -s "$E2E_TMP/headless.err" ] && e2e_fail "headless /O 1 ($runtime) said: $(cat "$E2E_TMP/headless.err")"

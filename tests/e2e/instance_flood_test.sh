@@ -17,12 +17,6 @@ work="$E2E_TMP/work"
 mkdir -p "$work"
 socket="$XDG_RUNTIME_DIR/TfrmMainCorvane-$(id -u)"
 
-window_of() {
-  local w
-  w=$(xdotool search --all --onlyvisible --pid "$1" --class corvane 2>/dev/null | head -n1)
-  [ -n "$w" ] && echo "$w"
-}
-is_hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 descriptors_of() { ls "/proc/$1/fd" 2>/dev/null | wc -l; }
 
 # Connects as often as asked, prints how often it could, and holds every connection
@@ -64,10 +58,9 @@ expect_whole_flood() {
 (cd "$work" && exec prlimit --nofile=1024 "$corvane") >"$E2E_TMP/corvane.log" 2>&1 &
 pid=$!
 E2E_PIDS+=($pid)
-e2e_wait_for 20 window_of $pid || e2e_fail "no window"
-wid=$(window_of $pid)
-xdotool windowminimize "$wid"
-e2e_wait_for 10 is_hidden "$wid" || e2e_fail "could not minimize the window"
+e2e_wait_for 20 e2e_window_of $pid || e2e_fail "no window"
+wid=$(e2e_window_of $pid)
+e2e_minimize "$wid"
 
 echo "a flood of $connections connections held for 5 s"
 before=$(descriptors_of $pid)
@@ -92,10 +85,7 @@ echo "a start after the flood hands over"
 (cd "$work" && exec timeout 20 "$corvane") >"$E2E_TMP/second.log" 2>&1
 rc=$?
 [ $rc -eq 0 ] || e2e_fail "the second start exited $rc"
-e2e_wait_for 10 bash -c "! xprop -id $wid _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN" ||
-  e2e_fail "the window was not restored after the flood"
-e2e_wait_for 10 bash -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" ||
-  e2e_fail "the window was not made active after the flood"
+e2e_expect_brought_forward "$wid" 10 "the start after the flood"
 
 echo "SIGTERM in the middle of another flood ends it in order"
 start_flood flood-again 60

@@ -8,29 +8,18 @@ corvane=$(realpath "$1")
 e2e_start_x
 cd "$E2E_TMP"
 
-window_of() {
-  local w
-  w=$(xdotool search --all --onlyvisible --pid "$1" --class corvane 2>/dev/null | head -n1)
-  [ -n "$w" ] && echo "$w"
-}
-is_hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
-
 "$corvane" 2>"$E2E_TMP/first.log" &
 first=$!
 E2E_PIDS+=($first)
-e2e_wait_for 20 window_of $first || e2e_fail "the first instance never showed its window"
-wid=$(window_of $first)
-xdotool windowminimize "$wid"
-e2e_wait_for 10 is_hidden "$wid" || e2e_fail "could not minimize the first window"
+e2e_wait_for 20 e2e_window_of $first || e2e_fail "the first instance never showed its window"
+wid=$(e2e_window_of $first)
+e2e_minimize "$wid"
 
 timeout 20 "$corvane"
 rc=$?
 [ $rc -eq 0 ] || e2e_fail "the second start exited $rc"
 kill -0 $first || e2e_fail "the first instance died"
-e2e_wait_for 10 bash -c "! xprop -id $wid _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN" ||
-  e2e_fail "the first window was not restored"
-e2e_wait_for 10 bash -c "[ \"\$(xdotool getactivewindow)\" = $wid ]" ||
-  e2e_fail "the first window was not made active"
+e2e_expect_brought_forward "$wid" 10 "the second start"
 
 echo "stale socket of a killed instance"
 kill -9 $first
@@ -39,7 +28,7 @@ ls "$XDG_RUNTIME_DIR"/TfrmMainCorvane-* >/dev/null 2>&1 || e2e_fail "expected th
 "$corvane" 2>"$E2E_TMP/second.log" &
 second=$!
 E2E_PIDS+=($second)
-e2e_wait_for 20 window_of $second || e2e_fail "a new start after a killed instance showed no window"
+e2e_wait_for 20 e2e_window_of $second || e2e_fail "a new start after a killed instance showed no window"
 timeout 20 "$corvane"
 rc=$?
 [ $rc -eq 0 ] || e2e_fail "the start after that exited $rc"
@@ -71,11 +60,13 @@ setpriv --reuid=65534 --regid=65534 --clear-groups perl -MIO::Socket::UNIX -e '
   }' "$theirs" "$shared/theirs.got" 2>"$E2E_TMP/theirs.log" &
 E2E_PIDS+=($!)
 e2e_wait_for 10 test -S "$theirs" || e2e_fail "the other user's listener did not start"
-env -u XDG_RUNTIME_DIR TMPDIR="$shared" "$corvane" 2>"$E2E_TMP/third.log" &
+# Without a runtime folder the socket goes to the cache folder; a private one here.
+nowhere=(env -u XDG_RUNTIME_DIR XDG_CACHE_HOME="$E2E_TMP/cache" TMPDIR="$shared")
+"${nowhere[@]}" "$corvane" 2>"$E2E_TMP/third.log" &
 third=$!
 E2E_PIDS+=($third)
-e2e_wait_for 20 window_of $third || e2e_fail "no window: the start handed over to another user"
-timeout 20 env -u XDG_RUNTIME_DIR TMPDIR="$shared" "$corvane"
+e2e_wait_for 20 e2e_window_of $third || e2e_fail "no window: the start handed over to another user"
+timeout 20 "${nowhere[@]}" "$corvane"
 rc=$?
 [ $rc -eq 0 ] || e2e_fail "the start after that exited $rc"
 kill -0 $third || e2e_fail "the instance died"

@@ -4,6 +4,10 @@
 
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d)
+# A private runtime folder, as a login session has one: what Corvane and Qt keep there
+# (the single-instance socket, locks) goes with the test instead of into the home or /tmp.
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # libdbus keeps one buffer to the end of any Qt program under X that looked at the
 # session bus; in a sanitizer build that would turn every exit code into 1.
@@ -46,8 +50,6 @@ e2e_start_x() {
   e2e_wait_for 10 test -s "$fdfile" || e2e_fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fdfile")"
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   # Openbox announces itself before it handles requests: a window mapped in that gap
   # is never managed. Its start-up command runs once it is ready.
   openbox --startup "touch $E2E_TMP/openbox-ready" >"$E2E_TMP/openbox.log" 2>&1 &
@@ -163,6 +165,29 @@ e2e_catches() {
   [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$2" ] || return 1
   mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (( (0x$mask >> ($3 - 1)) & 1 ))
+}
+
+# Prints Corvane's visible window of process $1, if it has one; whether window $1 is
+# minimized (hidden, as EWMH says).
+e2e_window_of() {
+  local w
+  w=$(xdotool search --all --onlyvisible --pid "$1" --class corvane 2>/dev/null | head -n1)
+  [ -n "$w" ] && echo "$w"
+}
+e2e_is_hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+# Minimizes window $1 and waits until the window manager has hidden it.
+e2e_minimize() {
+  xdotool windowminimize "$1"
+  e2e_wait_for 10 e2e_is_hidden "$1" || e2e_fail "could not minimize window $1"
+}
+
+# Fails unless window $1 is restored within $2 seconds, and then made active; $3 says after what.
+e2e_expect_brought_forward() {
+  e2e_wait_for "$2" bash -c "! xprop -id $1 _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN" ||
+    e2e_fail "$3: the window was not restored"
+  e2e_wait_for 10 bash -c "[ \"\$(xdotool getactivewindow)\" = $1 ]" ||
+    e2e_fail "$3: the window was not made active"
 }
 
 # The application's title, which X carries as the window's icon name.

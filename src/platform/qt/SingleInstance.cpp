@@ -1,6 +1,7 @@
 #include "platform/qt/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,10 +27,17 @@
 
 namespace {
 
-// How long a knock on a running instance may wait, and how long a client may take to
-// send its request before it is dropped, so that idle connections can't pile up.
+// How long a knock on a running instance may wait.
 constexpr int kKnockTimeoutMs = 1000;
-constexpr int kRequestTimeoutMs = 2000;
+// A later start writes its request as soon as it is connected. A connection still
+// silent after kFirstByteMs is no start and is dropped, so that idle connections hold
+// a place only briefly and the starts queued behind them are reached soon; one that
+// has begun gets kRequestTimeoutMs more for the rest of the line.
+constexpr int kFirstByteMs = 200;
+constexpr int kRequestTimeoutMs = 1000;
+// How long a later start waits for the running instance to answer: that instance may
+// still be building its window, or dropping idle connections queued before this one.
+constexpr int kAnswerTimeoutMs = 5000;
 // How long accepting pauses when the process is short of descriptors, rather than
 // spinning on a connection it cannot take yet.
 constexpr int kAcceptPauseMs = 200;
@@ -38,13 +46,14 @@ constexpr int kAcceptPauseMs = 200;
 constexpr std::chrono::milliseconds kLockWait{2 * kKnockTimeoutMs};
 // Later starts served at once. Each sends its one line at once, so a handful is plenty;
 // the rest wait in the kernel's queue, where they cost this process nothing.
-constexpr int kMaxClients = 4;
+constexpr int kMaxClients = 8;
 // Descriptors left to the rest of the program (the display, the buses, the settings
 // file, the memory figures): a connection is taken only while more than this many are
 // free, or a quarter of the limit when that is less.
 constexpr rlim_t kDescriptorReserve = 64;
 
 constexpr std::string_view kRequest = SingleInstance::Request;
+constexpr std::string_view kAnswer = SingleInstance::Answer;
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
   address = {};
@@ -81,9 +90,9 @@ bool DescriptorsToSpare(int anyFd) {
 }
 
 // One connection of a later start, owned by its parent. It waits for the one fixed
-// request, which may come in pieces, and goes away after one line, at the end of the
-// stream, on an error, on more bytes than the request or when it has waited too long.
-// onDone runs when it stops serving, but not when its parent deletes it.
+// request, which may come in pieces, answers it, and goes away after one line, at the
+// end of the stream, on an error, on more bytes than the request or when it has waited
+// too long. onDone runs when it stops serving, but not when its parent deletes it.
 class Client : public QObject {
  public:
   Client(int fd, QObject* parent, std::function<void()> onRequest, std::function<void()> onDone)
@@ -93,7 +102,7 @@ class Client : public QObject {
     QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Finish(); });
-    timer_.start(kRequestTimeoutMs);
+    timer_.start(kFirstByteMs);
   }
   ~Client() override { Close(); }
   Client(const Client&) = delete;
@@ -109,10 +118,14 @@ class Client : public QObject {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
       if (n <= 0) return Finish();
+      if (line_.empty()) timer_.start(kRequestTimeoutMs);
       line_.append(chunk, static_cast<std::size_t>(n));
       const std::size_t end = line_.find('\n');
       if (end != std::string::npos) {
         const bool asked = std::string_view(line_).substr(0, end + 1) == kRequest;
+        // The socket's buffer is empty, so the short answer goes in whole or not at all;
+        // a start that gave up waiting has closed its end, which is no failure here.
+        if (asked) ::send(fd_, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         Finish();
         // Last: whatever the handler does, this connection is done with.
         if (asked) onRequest_();
@@ -255,21 +268,50 @@ SingleInstance::Found SingleInstance::Knock() {
   return Found::Running;
 }
 
-bool SingleInstance::HandOverToRunning() {
+SingleInstance::HandOver SingleInstance::HandOverToRunning() {
   if (found_ == Found::NotLooked) found_ = Look();
-  if (found_ != Found::Running || running_ < 0) return false;
+  if (found_ != Found::Running || running_ < 0) return HandOver::NoInstance;
+  const bool taken = SendRequest() && AnswerArrives();
+  ::close(running_);
+  running_ = -1;
+  if (taken) return HandOver::Taken;
+  std::fprintf(stderr,
+               "corvane: the running window did not answer the request to come forward "
+               "at %s\n",
+               path_.c_str());
+  return HandOver::NotTaken;
+}
+
+bool SingleInstance::SendRequest() {
   std::size_t sent = 0;
   while (sent < kRequest.size()) {
     const ssize_t n = ::send(running_, kRequest.data() + sent, kRequest.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
-  ::close(running_);
-  running_ = -1;
-  if (sent == kRequest.size()) return true;
-  found_ = Refuse("the instance at " + path_ + " did not take the request");
-  return false;
+  return true;
+}
+
+// The whole answer within kAnswerTimeoutMs; nothing after it is read.
+bool SingleInstance::AnswerArrives() {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+  std::string got;
+  while (got.size() < kAnswer.size()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{running_, POLLIN, 0};
+    const int rc = left.count() > 0 ? ::poll(&ready, 1, static_cast<int>(left.count())) : 0;
+    if (rc < 0 && errno == EINTR) continue;
+    if (rc <= 0) return false;
+    char chunk[kAnswer.size()];
+    const ssize_t n = ::recv(running_, chunk, kAnswer.size() - got.size(), MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return false;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+  return got == kAnswer;
 }
 
 bool SingleInstance::Listen() {

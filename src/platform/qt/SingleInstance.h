@@ -16,8 +16,9 @@ class QSocketNotifier;
 // at the socket's path is left alone: the start says so on standard error and runs
 // without single instance. From its look at the socket to the end of Listen(), a start
 // holds a lock file beside the socket, so that two starts never both take a stale
-// socket's place. A running instance serves a few later starts at a time and never
-// takes the descriptors the rest of the program needs.
+// socket's place. A running instance serves a few later starts at a time, drops a
+// connection that stays silent, and never takes the descriptors the rest of the
+// program needs. It answers a request it took, so that a later start knows it worked.
 class SingleInstance {
  public:
   SingleInstance();
@@ -25,9 +26,15 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when a running instance of this user answered and took the request to come forward.
-  // When none did, other starts wait (two seconds at most) until Listen() or this object's end.
-  bool HandOverToRunning();
+  enum class HandOver {
+    NoInstance,  // nobody of this user runs: go on and Listen()
+    Taken,       // the running instance took the request to come forward
+    NotTaken,    // one runs but did not answer the request in time; said on standard error
+  };
+  // Looks for a running instance of this user and asks it to come forward, waiting for
+  // its answer a few seconds at most. When none runs, other starts wait (two seconds at
+  // most) until Listen() or this object's end.
+  HandOver HandOverToRunning();
   // Starts listening when nobody answers, after removing a socket of ours that a dead
   // instance left. False when a running instance answers or the socket can't be used.
   bool Listen();
@@ -35,12 +42,16 @@ class SingleInstance {
   std::function<void()> OnBringForward;
 
   static constexpr const char* Request = "corvane:bring-forward\n";
+  // What the running instance answers once it has taken the request.
+  static constexpr const char* Answer = "corvane:coming-forward\n";
 
  private:
   enum class Found { NotLooked, Nothing, Stale, Running, Unusable };
   Found Look();
   Found Knock();
   Found Refuse(const std::string& why);
+  bool SendRequest();
+  bool AnswerArrives();
   std::string TakeLock();
   void ReleaseLock();
   bool BindAndListen();

@@ -71,13 +71,21 @@ SocketFolder ChooseSocketFolder(uid_t uid) {
   const std::string runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
   if (IsPrivateRuntimeFolder(runtime, uid)) return {runtime, ""};
 
-  std::string parent = AbsoluteEnv("TMPDIR");
-  if (parent.empty()) parent = "/tmp";
-  std::string problem = ParentProblem(parent, uid);
-  if (!problem.empty()) return {"", problem};
-  if (parent.back() != '/') parent += '/';
-  const std::string own = parent + "corvane-" + std::to_string(uid);
+  // Not a shared folder such as /tmp, where any other user could make our folder's
+  // name first: the user's own cache folder, which only the user can write in.
+  std::string cache = AbsoluteEnv("XDG_CACHE_HOME");
+  if (cache.empty()) {
+    const std::string home = AbsoluteEnv("HOME");
+    if (home.empty()) return {"", "neither XDG_RUNTIME_DIR nor HOME names a folder"};
+    cache = home + "/.cache";
+  }
+  while (cache.size() > 1 && cache.back() == '/') cache.pop_back();
+  const std::string own = cache + "/corvane";
   if (!RoomForSocket(own, uid)) return {"", own + " is too long a path for a socket"};
+  if (::mkdir(cache.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+    return {"", cache + ": " + std::strerror(errno)};
+  std::string problem = ParentProblem(cache, uid);
+  if (!problem.empty()) return {"", problem};
   if (::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST)
     return {"", own + ": " + std::strerror(errno)};
   problem = OwnFolderProblem(own, uid);

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -12,10 +13,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,11 +26,20 @@
 #include "platform/qt/SingleInstance.h"
 #include "support/EventLoopWait.h"
 #include "support/ListeningSocket.h"
+#include "support/SocketServer.h"
 #include "support/TempFiles.h"
+
+// Names a hand-over's outcome in a failed check.
+void PrintTo(SingleInstance::HandOver outcome, std::ostream* out) {
+  constexpr const char* kNames[] = {"NoInstance", "Taken", "NotTaken"};
+  *out << kNames[static_cast<int>(outcome)];
+}
 
 namespace {
 
 constexpr uid_t kOtherUser = 65534;
+
+using HandOver = SingleInstance::HandOver;
 
 // Lets whatever is already queued be handled.
 void Settle() {
@@ -66,6 +78,23 @@ bool ClosedByPeer(int fd) {
   return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
+// Everything the server wrote on a connection until it closed it, waiting as WaitUntil
+// does; nothing when it is still open by then.
+std::optional<std::string> ReplyUntilClosed(int fd) {
+  std::string bytes;
+  bool closed = false;
+  WaitUntil([&] {
+    char chunk[64];
+    ssize_t n;
+    while ((n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
+      bytes.append(chunk, static_cast<std::size_t>(n));
+    closed = n == 0 || errno == ECONNRESET;
+    return closed;
+  });
+  if (!closed) return std::nullopt;
+  return bytes;
+}
+
 bool SendAll(int fd, const std::string& bytes) {
   return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
@@ -83,6 +112,49 @@ std::string Received(int listener) {
 }
 
 bool IsRoot() { return ::geteuid() == 0; }
+
+// A later start as its own process would make it: its wait for the running instance's
+// answer blocks, so it runs on a thread while this one serves the event loop of the
+// instances under test.
+HandOver HandOverFromAnotherThread(SingleInstance& start) {
+  std::atomic<bool> done = false;
+  HandOver result = HandOver::NoInstance;
+  std::thread thread([&] {
+    result = start.HandOverToRunning();
+    done = true;
+  });
+  WaitUntil([&] { return done.load(); });
+  thread.join();
+  return result;
+}
+
+// Serves one start on a listening socket the way a running instance does, without an
+// event loop: takes its connection, reads its request and answers it. Returns the bytes
+// it read.
+std::string AnswerOneStart(int listener) {
+  pollfd waiting{listener, POLLIN, 0};
+  if (::poll(&waiting, 1, 10000) != 1) return "";
+  const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (client < 0) return "";
+  std::string bytes;
+  pollfd spoken{client, POLLIN, 0};
+  while (bytes.find('\n') == std::string::npos && ::poll(&spoken, 1, 10000) == 1) {
+    char chunk[64];
+    const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  SendAll(client, SingleInstance::Answer);
+  ::close(client);
+  return bytes;
+}
+
+// CPU time this process has used so far, all its threads together.
+double CpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // This process's open descriptors, not counting the one that lists them.
 int OpenDescriptors() {
@@ -116,8 +188,8 @@ void ExpectOneLineNaming(const std::string& said, const std::string& what) {
   EXPECT_TRUE(!said.empty() && said.find('\n') == said.size() - 1) << "one line: " << said;
 }
 
-// A private runtime folder, and a TMPDIR of its own, so that a case that makes the
-// folder of our own never makes it in the real /tmp.
+// A private runtime folder, and a cache folder of its own, so that a case that makes
+// the folder of our own never makes it in the real home folder.
 class SingleInstanceTest : public ::testing::Test {
  protected:
   std::string SocketPath() const {
@@ -128,7 +200,7 @@ class SingleInstanceTest : public ::testing::Test {
     return "TfrmMainCorvane-" + std::to_string(::geteuid()) + ".lock";
   }
   const TempDir& Runtime() const { return runtime_; }
-  const TempDir& Temp() const { return temp_; }
+  const TempDir& Cache() const { return cache_; }
 
   // A SingleInstance listening here, counting the requests it takes.
   std::unique_ptr<SingleInstance> Listening() {
@@ -141,9 +213,9 @@ class SingleInstanceTest : public ::testing::Test {
   int requests = 0;
 
  private:
-  TempDir runtime_, temp_;
+  TempDir runtime_, cache_;
   ScopedEnv xdg_{"XDG_RUNTIME_DIR", runtime_.Path()};
-  ScopedEnv tmpdir_{"TMPDIR", temp_.Path()};
+  ScopedEnv cacheHome_{"XDG_CACHE_HOME", cache_.Path()};
 };
 
 TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirstOverAUserOnlySocket) {
@@ -156,9 +228,9 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirstOverAUserOnlySocket) {
     EXPECT_EQ(info.st_uid, ::geteuid());
 
     SingleInstance second;
-    EXPECT_TRUE(second.HandOverToRunning());
+    EXPECT_EQ(HandOverFromAnotherThread(second), HandOver::Taken);
     EXPECT_FALSE(second.Listen());
-    EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+    EXPECT_EQ(requests, 1);
   }
   EXPECT_EQ(ListFolder(Runtime().Path()), LockName());
 }
@@ -168,11 +240,11 @@ TEST_F(SingleInstanceTest, StaleSocketOfOursIsReplaced) {
 
   SingleInstance first;
   first.OnBringForward = [this] { ++requests; };
-  EXPECT_FALSE(first.HandOverToRunning());
+  EXPECT_EQ(first.HandOverToRunning(), HandOver::NoInstance);
   ASSERT_TRUE(first.Listen());
   SingleInstance second;
-  EXPECT_TRUE(second.HandOverToRunning());
-  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  EXPECT_EQ(HandOverFromAnotherThread(second), HandOver::Taken);
+  EXPECT_EQ(requests, 1);
 }
 
 // What a non-socket at the socket's path is, and a check that it is still as it was.
@@ -237,7 +309,7 @@ TEST_F(SingleInstanceTest, NonSocketAtThePathIsLeftAloneAndReported) {
     {
       SingleInstance instance;
       instance.OnBringForward = [this] { ++requests; };
-      EXPECT_FALSE(instance.HandOverToRunning());
+      EXPECT_EQ(instance.HandOverToRunning(), HandOver::NoInstance);
       EXPECT_FALSE(instance.Listen());
     }
     ExpectOneLineNaming(testing::internal::GetCapturedStderr(), SocketPath());
@@ -259,20 +331,21 @@ TEST_F(SingleInstanceTest, StartWaitsForAnotherThatIsAboutToListen) {
   const int listener = NewSocket();
   ASSERT_EQ(Bind(listener, SocketPath()), 0);
 
-  std::atomic<int> handedOver = -1;
+  std::atomic<bool> done = false;
+  HandOver handedOver = HandOver::NoInstance;
   std::thread later([&] {
     SingleInstance instance;
-    handedOver = instance.HandOverToRunning() ? 1 : 0;
+    handedOver = instance.HandOverToRunning();
+    done = true;
   });
   // Until it has the lock file open too, or is done without it.
-  const bool waited =
-      WaitUntil([&] { return DescriptorsOpenOn(lockPath) == 2 || handedOver >= 0; });
+  const bool waited = WaitUntil([&] { return DescriptorsOpenOn(lockPath) == 2 || done; });
   EXPECT_EQ(::listen(listener, 4), 0);
   ::close(lock);
+  EXPECT_EQ(AnswerOneStart(listener), SingleInstance::Request);
   later.join();
   EXPECT_TRUE(waited);
-  EXPECT_EQ(handedOver, 1);
-  EXPECT_EQ(Received(listener), SingleInstance::Request);
+  EXPECT_EQ(handedOver, HandOver::Taken);
   ::close(listener);
 }
 
@@ -290,7 +363,7 @@ TEST_F(SingleInstanceTest, LockHeldTooLongIsReportedAndTheSocketLeftAlone) {
   testing::internal::CaptureStderr();
   {
     SingleInstance instance;
-    EXPECT_FALSE(instance.HandOverToRunning());
+    EXPECT_EQ(instance.HandOverToRunning(), HandOver::NoInstance);
     EXPECT_FALSE(instance.Listen());
   }
   ExpectOneLineNaming(testing::internal::GetCapturedStderr(), lockPath);
@@ -326,7 +399,7 @@ TEST_F(SingleInstanceTest, LockPathThatIsNoPlainFileIsLeftAlone) {
     testing::internal::CaptureStderr();
     {
       SingleInstance instance;
-      EXPECT_FALSE(instance.HandOverToRunning());
+      EXPECT_EQ(instance.HandOverToRunning(), HandOver::NoInstance);
       EXPECT_FALSE(instance.Listen());
     }
     ExpectOneLineNaming(testing::internal::GetCapturedStderr(), lockPath);
@@ -342,11 +415,11 @@ TEST_F(SingleInstanceTest, RuntimeFolderTooLongForTheSocketGivesWayToTheOwnFolde
   ScopedEnv xdg("XDG_RUNTIME_DIR", runtime);
   auto first = Listening();
   SingleInstance second;
-  EXPECT_TRUE(second.HandOverToRunning());
-  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  EXPECT_EQ(HandOverFromAnotherThread(second), HandOver::Taken);
+  EXPECT_EQ(requests, 1);
   const std::string uid = std::to_string(::geteuid());
   struct stat info {};
-  ASSERT_EQ(::lstat(Temp().File("corvane-" + uid + "/TfrmMainCorvane-" + uid).c_str(), &info), 0);
+  ASSERT_EQ(::lstat(Cache().File("corvane/TfrmMainCorvane-" + uid).c_str(), &info), 0);
   EXPECT_TRUE(S_ISSOCK(info.st_mode));
 }
 
@@ -354,10 +427,10 @@ TEST_F(SingleInstanceTest, WithoutAPrivateFolderItSaysSoAndRunsAlone) {
   TempDir shared;
   ASSERT_EQ(::chmod(shared.Path().c_str(), 0777), 0);
   ScopedEnv xdg("XDG_RUNTIME_DIR", std::nullopt);
-  ScopedEnv tmpdir("TMPDIR", shared.Path());
+  ScopedEnv cacheHome("XDG_CACHE_HOME", shared.Path());
   testing::internal::CaptureStderr();
   SingleInstance instance;
-  EXPECT_FALSE(instance.HandOverToRunning());
+  EXPECT_EQ(instance.HandOverToRunning(), HandOver::NoInstance);
   EXPECT_FALSE(instance.Listen());
   ExpectOneLineNaming(testing::internal::GetCapturedStderr(), shared.Path());
   EXPECT_EQ(ListFolder(shared.Path()), "");
@@ -373,12 +446,12 @@ TEST_P(IdleClient, IsDroppedAndTheInstanceStillServes) {
   const std::string sent = GetParam();
   ASSERT_EQ(::send(idle, sent.data(), sent.size(), MSG_NOSIGNAL),
             static_cast<ssize_t>(sent.size()));
-  EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(idle); }));
+  EXPECT_EQ(ReplyUntilClosed(idle), "");
   ::close(idle);
 
   SingleInstance second;
-  EXPECT_TRUE(second.HandOverToRunning());
-  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  EXPECT_EQ(HandOverFromAnotherThread(second), HandOver::Taken);
+  EXPECT_EQ(requests, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(SentSoFar, IdleClient, ::testing::Values("", "corvane:bring"));
@@ -401,7 +474,7 @@ TEST_F(SingleInstanceTest, BytesOtherThanTheRequestAreIgnored) {
     ASSERT_EQ(::send(client, payload, std::strlen(payload), MSG_NOSIGNAL),
               static_cast<ssize_t>(std::strlen(payload)));
     ASSERT_EQ(::shutdown(client, SHUT_WR), 0);
-    EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(client); }));
+    EXPECT_EQ(ReplyUntilClosed(client), "") << "only the request is answered";
     ::close(client);
     EXPECT_EQ(requests, 0);
   }
@@ -411,6 +484,7 @@ TEST_F(SingleInstanceTest, BytesOtherThanTheRequestAreIgnored) {
 struct PiecesCase {
   const char* name;
   std::vector<std::string> pieces;
+  int pauseMs = 0;  // between pieces, beyond handling each
 };
 
 TEST_F(SingleInstanceTest, RequestInPiecesBringsItForward) {
@@ -423,6 +497,10 @@ TEST_F(SingleInstanceTest, RequestInPiecesBringsItForward) {
       {"the newline alone", {request.substr(0, request.size() - 1), "\n"}},
       // Only the first line counts; what follows it is never looked at.
       {"more after the line in the same write", {request + "and more\n"}},
+      // Only a connection that has sent nothing at all is dropped soon.
+      {"the rest after a pause longer than a silent connection is given",
+       {request.substr(0, 1), request.substr(1)},
+       500},
   };
   auto first = Listening();
   for (const PiecesCase& c : cases) {
@@ -433,9 +511,10 @@ TEST_F(SingleInstanceTest, RequestInPiecesBringsItForward) {
     for (const std::string& piece : c.pieces) {
       ASSERT_TRUE(SendAll(client, piece));
       Settle();
+      RunEventsFor(c.pauseMs);
     }
     EXPECT_TRUE(WaitUntil([&] { return requests == before + 1; }));
-    EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(client); }));
+    EXPECT_EQ(ReplyUntilClosed(client), SingleInstance::Answer);
     ::close(client);
   }
 }
@@ -475,10 +554,10 @@ TEST_F(SingleInstanceTest, BadConnectionsNeitherCountNorHoldUpTheNextRequest) {
   EXPECT_EQ(requests, 0);
 
   SingleInstance second;
-  EXPECT_TRUE(second.HandOverToRunning());
-  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  EXPECT_EQ(HandOverFromAnotherThread(second), HandOver::Taken);
+  EXPECT_EQ(requests, 1);
   for (std::size_t i = 0; i < open.size(); ++i) {
-    EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(open[i]); })) << "client " << i;
+    EXPECT_EQ(ReplyUntilClosed(open[i]), "") << "client " << i;
     ::close(open[i]);
   }
   Settle();
@@ -516,14 +595,16 @@ TEST_F(SingleInstanceTest, ConnectionWaitingForADescriptorIsServedLater) {
   for (int fd : fillers) ::close(fd);
 
   EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
-  EXPECT_TRUE(WaitUntil([&] { return ClosedByPeer(client); }));
+  EXPECT_EQ(ReplyUntilClosed(client), SingleInstance::Answer);
   ::close(client);
 }
 
 // A flood of connections that send nothing is served a handful at a time; the rest wait
-// in the kernel's queue. A start that comes meanwhile is served once the flood is over.
-TEST_F(SingleInstanceTest, FloodIsServedAFewAtATimeAndALaterStartAfterIt) {
-  constexpr int kFlood = 24;
+// in the kernel's queue. A start that comes meanwhile, behind the whole flood, is served
+// and answered while the flood still holds its connections open: the silent ones are
+// dropped soon enough for the start's wait.
+TEST_F(SingleInstanceTest, FloodIsServedAFewAtATimeAndALaterStartBehindIt) {
+  constexpr int kFlood = 40;
   auto first = Listening();
   Settle();
   const int before = OpenDescriptors();
@@ -539,53 +620,159 @@ TEST_F(SingleInstanceTest, FloodIsServedAFewAtATimeAndALaterStartAfterIt) {
   EXPECT_LE(taken, 8) << "the server holds that many connections at once";
 
   SingleInstance second;
-  EXPECT_TRUE(second.HandOverToRunning());
+  EXPECT_EQ(HandOverFromAnotherThread(second), HandOver::Taken);
+  EXPECT_EQ(requests, 1);
   for (int fd : flood) ::close(fd);
-  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
 }
 
 // Short of descriptors, the server takes none of the last few, which the rest of the
-// program needs: connections wait in the queue until descriptors are free again.
-TEST_F(SingleInstanceTest, LeavesTheLastDescriptorsToTheRestOfTheProgram) {
-  constexpr int kLimit = 256;
-  constexpr int kLeft = 16;
-  auto first = Listening();
-  const int asking = Connect(SocketPath());
-  ASSERT_GE(asking, 0);
-  ASSERT_TRUE(SendAll(asking, SingleInstance::Request));
-  std::vector<int> idle;
-  for (int i = 0; i < 2 * kLeft; ++i) {
-    const int fd = Connect(SocketPath());
-    ASSERT_GE(fd, 0);
-    idle.push_back(fd);
-  }
-  ASSERT_LT(idle.back(), kLimit / 2) << "this process has too many descriptors open already";
+// program needs: connections wait in the queue until descriptors are free again. The
+// reserve is 64 descriptors, or a quarter of the limit when that is less, so that a low
+// limit (ulimit -n 64) still lets later starts in.
+struct ReserveCase {
+  const char* name;
+  rlim_t limit;
+  int left;  // descriptors left free below the limit
+  int idle;  // silent connections queued behind the start
+  bool served;
+};
 
+TEST_F(SingleInstanceTest, LeavesTheLastDescriptorsToTheRestOfTheProgram) {
+  const ReserveCase cases[] = {
+      {"limit 256, 16 left of a reserve of 64", 256, 16, 32, false},
+      {"limit 64, 24 left of a reserve of 16", 64, 24, 4, true},
+      {"limit 64, 12 left of a reserve of 16", 64, 12, 4, false},
+  };
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-  rlimit tight = old;
-  tight.rlim_cur = kLimit;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  // Every descriptor taken but the top kLeft.
-  std::vector<int> fillers;
-  for (int fd; (fd = ::dup(asking)) >= 0;) fillers.push_back(fd);
-  ASSERT_GT(fillers.size(), static_cast<std::size_t>(kLeft));
-  for (int i = 0; i < kLeft; ++i) {
-    ::close(fillers.back());
-    fillers.pop_back();
-  }
-  Settle();
-  EXPECT_EQ(requests, 0);
-  std::vector<int> spare;
-  for (int fd; (fd = ::dup(asking)) >= 0;) spare.push_back(fd);
-  EXPECT_EQ(spare.size(), static_cast<std::size_t>(kLeft)) << "the server took descriptors";
-  for (int fd : spare) ::close(fd);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
-  for (int fd : fillers) ::close(fd);
+  for (const ReserveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh instance: one that still held connections of the case before would free
+    // their descriptors below the top ones meanwhile.
+    requests = 0;
+    auto first = Listening();
+    const int asking = Connect(SocketPath());
+    ASSERT_GE(asking, 0);
+    ASSERT_TRUE(SendAll(asking, SingleInstance::Request));
+    std::vector<int> idle;
+    for (int i = 0; i < c.idle; ++i) {
+      const int fd = Connect(SocketPath());
+      ASSERT_GE(fd, 0);
+      idle.push_back(fd);
+    }
+    ASSERT_LT(idle.back(), static_cast<int>(c.limit) - c.left)
+        << "this process has too many descriptors open already";
 
-  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
-  for (int fd : idle) ::close(fd);
-  ::close(asking);
+    rlimit tight = old;
+    tight.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    // Every descriptor taken but the top ones left.
+    std::vector<int> fillers;
+    for (int fd; (fd = ::dup(asking)) >= 0;) fillers.push_back(fd);
+    ASSERT_GT(fillers.size(), static_cast<std::size_t>(c.left));
+    for (int i = 0; i < c.left; ++i) {
+      ::close(fillers.back());
+      fillers.pop_back();
+    }
+    if (c.served)
+      EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+    else
+      RunEventsFor(500);
+    EXPECT_EQ(requests, c.served ? 1 : 0);
+    std::vector<int> spare;
+    for (int fd; (fd = ::dup(asking)) >= 0;) spare.push_back(fd);
+    EXPECT_GE(spare.size(), std::min<std::size_t>(c.left, c.limit / 4))
+        << "the server took descriptors from the reserve";
+    for (int fd : spare) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+    for (int fd : fillers) ::close(fd);
+
+    EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+    EXPECT_EQ(ReplyUntilClosed(asking), SingleInstance::Answer);
+    for (int fd : idle) ::close(fd);
+    ::close(asking);
+  }
+}
+
+// While it cannot take another connection, at its limit of connections served at once or
+// short of descriptors, the server does not look at the waiting ones again and again: the
+// process sleeps in its event loop. The loop here blocks as the program's own does, so
+// that the CPU time counts only what the server does.
+struct HeldBackCase {
+  const char* name;
+  bool shortOfDescriptors;  // else at its limit of connections
+};
+
+TEST_F(SingleInstanceTest, ServerThatCannotTakeMoreSleeps) {
+  const HeldBackCase cases[] = {{"every place taken by a start that began its request", false},
+                                {"short of descriptors", true}};
+  auto first = Listening();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  for (const HeldBackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer runtime needs descriptors of its own (see above).
+    if (c.shortOfDescriptors) continue;
+#endif
+    // Each has sent the request's first byte, which buys it the longest wait for the rest:
+    // more of them than are served at once, for longer than the measurement.
+    std::vector<int> waiting;
+    for (int i = 0; i < 40; ++i) {
+      const int fd = Connect(SocketPath());
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(SendAll(fd, "c"));
+      waiting.push_back(fd);
+    }
+    std::vector<int> fillers;
+    if (c.shortOfDescriptors) {
+      rlimit tight = old;
+      tight.rlim_cur = static_cast<rlim_t>(waiting.back()) + 32;
+      ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+      for (int fd; (fd = ::dup(waiting.back())) >= 0;) fillers.push_back(fd);
+    }
+    const double before = CpuSeconds();
+    BlockOnEventsFor(1500);
+    const double used = CpuSeconds() - before;
+    // Asleep, the process uses next to nothing; spinning, it uses the whole 1.5 s.
+    EXPECT_LT(used, 0.3) << "seconds of CPU time in 1.5 s";
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+    for (int fd : fillers) ::close(fd);
+    for (int fd : waiting) ::close(fd);
+    Settle();
+  }
+  EXPECT_EQ(requests, 0);
+}
+
+// The running instance does not answer: it is stopped, hangs, or takes the connection
+// and closes it or says something else. The later start says so and stands down.
+struct UnansweredCase {
+  const char* name;
+  SocketServer::Reply reply;
+  std::string bytes;
+};
+
+TEST_F(SingleInstanceTest, StartWhoseRequestIsNotAnsweredSaysSo) {
+  const std::string answer = SingleInstance::Answer;
+  const UnansweredCase cases[] = {
+      {"it takes the connection and says nothing", SocketServer::Reply::Hold, ""},
+      {"it closes the connection", SocketServer::Reply::Close, ""},
+      {"it answers something else", SocketServer::Reply::Bytes, std::string(answer.size(), 'x')},
+      {"it answers half of the answer", SocketServer::Reply::Bytes, answer.substr(0, 10)},
+  };
+  for (const UnansweredCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SocketServer running({SocketPath()}, c.reply, c.bytes);
+    ASSERT_TRUE(running.Listening());
+    testing::internal::CaptureStderr();
+    {
+      SingleInstance later;
+      EXPECT_EQ(later.HandOverToRunning(), HandOver::NotTaken);
+      EXPECT_FALSE(later.Listen());
+    }
+    ExpectOneLineNaming(testing::internal::GetCapturedStderr(), SocketPath());
+    ASSERT_EQ(::unlink(SocketPath().c_str()), 0);
+  }
 }
 
 TEST_F(SingleInstanceTest, ConnectionsAndTheSocketFileEndWithTheInstance) {
@@ -625,7 +812,7 @@ TEST_F(SingleInstanceTest, SocketOfAnotherUserIsLeftAloneAndReported) {
 
   testing::internal::CaptureStderr();
   SingleInstance instance;
-  EXPECT_FALSE(instance.HandOverToRunning());
+  EXPECT_EQ(instance.HandOverToRunning(), HandOver::NoInstance);
   EXPECT_FALSE(instance.Listen());
   ExpectOneLineNaming(testing::internal::GetCapturedStderr(), SocketPath());
   struct stat info {};
@@ -645,7 +832,7 @@ TEST_F(SingleInstanceTest, DoesNotHandOverToAListenerOfAnotherUser) {
   testing::internal::CaptureStderr();
   {
     SingleInstance instance;
-    EXPECT_FALSE(instance.HandOverToRunning());
+    EXPECT_EQ(instance.HandOverToRunning(), HandOver::NoInstance);
     EXPECT_FALSE(instance.Listen());
   }
   ExpectOneLineNaming(testing::internal::GetCapturedStderr(), "user 65534");
@@ -667,7 +854,7 @@ TEST_F(SingleInstanceTest, AnotherUserListeningFirstInASharedFolderGetsNothing) 
   const SharedFolderCase cases[] = {{"XDG_RUNTIME_DIR shared", true},
                                      {"no runtime folder, shared TMPDIR", false}};
   // The other user must reach the folders made below.
-  ASSERT_EQ(::chmod(Temp().Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(Cache().Path().c_str(), 0755), 0);
   for (const SharedFolderCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir shared, privateTmp;
@@ -685,11 +872,11 @@ TEST_F(SingleInstanceTest, AnotherUserListeningFirstInASharedFolderGetsNothing) 
     {
       SingleInstance first;
       first.OnBringForward = [this] { ++requests; };
-      EXPECT_FALSE(first.HandOverToRunning());
+      EXPECT_EQ(first.HandOverToRunning(), HandOver::NoInstance);
       ASSERT_TRUE(first.Listen());
       SingleInstance second;
-      EXPECT_TRUE(second.HandOverToRunning());
-      EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+      EXPECT_EQ(HandOverFromAnotherThread(second), HandOver::Taken);
+      EXPECT_EQ(requests, 1);
     }
     EXPECT_EQ(Received(listener), "");
     struct stat info {};
@@ -723,8 +910,8 @@ TEST_F(SingleInstanceTest, RequestFromAnotherUserIsIgnored) {
   EXPECT_EQ(requests, 0);
 
   SingleInstance ours;
-  EXPECT_TRUE(ours.HandOverToRunning());
-  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+  EXPECT_EQ(HandOverFromAnotherThread(ours), HandOver::Taken);
+  EXPECT_EQ(requests, 1);
   Settle();
   EXPECT_EQ(requests, 1);
 }
