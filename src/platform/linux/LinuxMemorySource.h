@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/MemorySource.h"
@@ -14,9 +15,16 @@
 // kept open from the start.
 class LinuxMemorySource : public IMemorySource {
  public:
-  LinuxMemorySource();
+  // root: the folder that holds the machine's proc and sys folders, empty for this
+  // machine's own (a copy of another machine's files in tests).
+  explicit LinuxMemorySource(const std::string& root = "");
   MemoryCounters Read() override;
   std::optional<double> ReadPressure() override;
+  // Free swap counts only where the cgroup that bounds the figures may swap: not
+  // beyond its swap allowance (v2 memory.swap.max, v1 memory.memsw.limit_in_bytes), not
+  // at all where a v1 cgroup's memory.swappiness is 0, and zram's only for what its
+  // pages would not take back in RAM.
+  std::uint64_t ReadHeadroom() override;
 
   // The files of one cgroup level: v2 memory.max, memory.current, memory.stat,
   // memory.swap.max and memory.swap.current; v1 the memory and memory+swap counterparts.
@@ -25,8 +33,12 @@ class LinuxMemorySource : public IMemorySource {
   };
 
  private:
+  MemoryCounters Bounded(MemoryCounters host);
+
+  std::string root_;
   bool v2_ = false;
   KeptOpenFile memInfo_;
+  KeptOpenFile swappiness_;  // v1: this process's own cgroup's memory.swappiness
   std::vector<LevelFiles> limitedLevels_;
   KeptOpenFile pressure_;
 };
