@@ -14,18 +14,7 @@ here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/swap.sh"
 corvane=$(realpath "$1")
-holder=${CORVANE_ANON_HOLDER:-$(dirname "$1")/../tests/corvane_anon_holder}
-[ -x "$holder" ] || e2e_fail "the memory holder was not found at $holder"
-holder=$(realpath "$holder")
-
-# The processes end first: swapoff has to bring their swapped pages back.
-trap 'e2e_cleanup; swap_off; e2e_cleanup_cgroups' EXIT
-trap 'exit 1' INT TERM HUP
-
-[ "$(id -u)" -eq 0 ] || e2e_skip "switching swap on needs root"
-for tool in mkswap swapon swapoff script; do
-  command -v $tool >/dev/null || e2e_skip "$tool is not installed"
-done
+swap_test_start "$1"
 
 mib=$((1024 * 1024))
 swap_on_file $((1024 * mib)) || e2e_skip "no swap file could be switched on here"
@@ -43,25 +32,17 @@ fi
 holder_pids=()
 for held in 300 100; do
   log="$E2E_TMP/holder-$held.log"
-  e2e_in_cgroup "$cg" "$holder" $held >"$log" 2>&1 &
+  e2e_in_cgroup "$cg" "$HOLDER" $held >"$log" 2>&1 &
   holder_pids+=($!)
   E2E_PIDS+=($!)
   e2e_wait_for 60 grep -q '^checksum ' "$log" || e2e_fail "the $held MiB holder did not fill its memory"
 done
 
-# Corvane's standard error is a terminal (script's pseudo-terminal), so it writes its
-# account there; script passes its exit code on.
 out="$E2E_TMP/corvane.log"
-mkdir -p "$E2E_TMP/work"
-(
-  cd "$E2E_TMP/work" || exit 1
-  unset DISPLAY WAYLAND_DISPLAY
-  export QT_QPA_PLATFORM=offscreen
-  e2e_in_cgroup "$cg" timeout 120 script -qefc "$(printf '%q /O 90' "$corvane")" /dev/null </dev/null
-) >"$out" 2>&1
+swap_run_on_terminal "$cg" "$out" "$corvane" /O 90
 rc=$?
 kills=$(e2e_oom_kills "$cg")
-line=$(tr -d '\r' <"$out" | grep '^corvane: ')
+line=$(swap_account_line "$out")
 echo "exit $rc, oom kills $kills, holders' VmSwap $(swap_of_process "${holder_pids[0]}") and" \
   "$(swap_of_process "${holder_pids[1]}") KiB"
 echo "$line"
