@@ -54,11 +54,13 @@ CgroupMemory ReadLevel(LinuxMemorySource::LevelFiles& files, bool v2) {
 
 }  // namespace
 
-LinuxMemorySource::LinuxMemorySource(const std::string& root) : root_(root), memInfo_(root + "/proc/meminfo") {
+LinuxMemorySource::LinuxMemorySource(const std::string& root)
+    : root_(root), memInfo_(root + "/proc/meminfo") {
   const CgroupLocation where = LocateMemoryCgroup(ReadWholeFile(root + "/proc/self/cgroup"),
                                                   ReadWholeFile(root + "/proc/self/mountinfo"));
   v2_ = where.V2;
-  if (!v2_ && !where.Dirs.empty()) swappiness_ = KeptOpenFile(root + where.Dirs.front() + "/memory.swappiness");
+  if (!v2_ && !where.Dirs.empty())
+    swappiness_ = KeptOpenFile(root + where.Dirs.front() + "/memory.swappiness");
   std::vector<std::string> limitedDirs;
   for (const auto& dir : where.Dirs) {
     LevelFiles files = OpenLevel(root + dir, v2_);
@@ -85,7 +87,8 @@ std::uint64_t LinuxMemorySource::ReadHeadroom() {
   // cgroup's limit, not the host's memory, bounds the figures.
   const bool cgroupBound = now.TotalPhys < host.TotalPhys;
   const bool maySwap = !cgroupBound || ParseUnsigned(swappiness_.Read()) != std::uint64_t{0};
-  return now.AvailPhys + SwapHeadroom(ReadFreeSwap(root_ + "/proc", root_ + "/sys"), maySwap ? now.AvailPage : 0);
+  const FreeSwap free = ReadFreeSwap(root_ + "/proc", root_ + "/sys");
+  return now.AvailPhys + SwapHeadroom(free, maySwap ? now.AvailPage : 0);
 }
 
 std::optional<double> LinuxMemorySource::ReadPressure() {

@@ -20,10 +20,12 @@ class LinuxMemorySource : public IMemorySource {
   explicit LinuxMemorySource(const std::string& root = "");
   MemoryCounters Read() override;
   std::optional<double> ReadPressure() override;
-  // Free swap counts only where the cgroup that bounds the figures may swap: not
-  // beyond its swap allowance (v2 memory.swap.max, v1 memory.memsw.limit_in_bytes), not
-  // at all where a v1 cgroup's memory.swappiness is 0, and zram's only for what its
-  // pages would not take back in RAM.
+  // Free swap counts only as far as the memory of these figures may go there: not
+  // beyond a cgroup's swap allowance (v2 memory.swap.max, v1 memory.memsw.limit_in_bytes),
+  // none where a cgroup limit bounds the figures and this process's own v1 cgroup has
+  // memory.swappiness 0, and zram only for what its pages would not take back in RAM.
+  // Asked at each growth of the balloon, never at a refresh: /proc/swaps and mm_stat
+  // are read by name then.
   std::uint64_t ReadHeadroom() override;
 
   // The files of one cgroup level: v2 memory.max, memory.current, memory.stat,
@@ -38,7 +40,7 @@ class LinuxMemorySource : public IMemorySource {
   std::string root_;
   bool v2_ = false;
   KeptOpenFile memInfo_;
-  KeptOpenFile swappiness_;  // v1: this process's own cgroup's memory.swappiness
+  KeptOpenFile swappiness_;  // v1: memory.swappiness of this process's own cgroup
   std::vector<LevelFiles> limitedLevels_;
   KeptOpenFile pressure_;
 };
