@@ -23,14 +23,22 @@ FreeSwap ReadFreeSwap(const std::string& procRoot, const std::string& sysRoot) {
   return free;
 }
 
+namespace {
+
+// Below this a device's ratio says little: a fresh one holds just the swap header,
+// 4 KiB in 12 KiB of RAM, and its allocator's pages weigh on the first few MiB.
+constexpr std::uint64_t kZramRatioSample = 16ull * 1024 * 1024;
+
+}  // namespace
+
 std::uint64_t SwapHeadroom(const FreeSwap& free, std::uint64_t allowance) {
   const std::uint64_t zram = std::min(allowance, free.Zram);
   const std::uint64_t disk = std::min(allowance - zram, free.Disk);
   std::uint64_t zramWorth;
-  if (free.ZramStored == 0) {
-    // An empty device has no ratio yet. zram packs ordinary program memory two to four
-    // times; the low end holds until its first pages show the real ratio, at most one
-    // growth of the balloon later.
+  if (free.ZramStored < kZramRatioSample) {
+    // No ratio yet. zram packs ordinary program memory two to four times; the low end
+    // holds until the first pages pushed there show the real ratio, a growth or two of
+    // the balloon later.
     zramWorth = zram / 2;
   } else if (free.ZramRamUsed >= free.ZramStored) {
     zramWorth = 0;  // pages that do not compress free nothing there

@@ -19,6 +19,7 @@ FreeSwap ReadFreeSwap(const std::string& procRoot, const std::string& sysRoot);
 
 // The RAM that pushing pages out to at most allowance bytes of free swap can free:
 // each zram byte counts only for what its pages would not take back in RAM at the
-// devices' present compression ratio. As the kernel may fill the zram devices first,
-// the allowance is counted against them first.
+// devices' present compression ratio (half while they hold too little to tell). As
+// the kernel may fill the zram devices first, the allowance is counted against them
+// first.
 std::uint64_t SwapHeadroom(const FreeSwap& free, std::uint64_t allowance);

@@ -25,8 +25,11 @@ TEST(SwapHeadroom, CountsZramAtWhatItsPagesLeaveFreeAndFirst) {
       {"zram at 3:1", {0, 300 * MiB, 300 * MiB, 100 * MiB}, 4096 * MiB, 200 * MiB},
       {"zram of pages that do not compress", {0, 1024 * MiB, 100 * MiB, 100 * MiB}, 4096 * MiB, 0},
       {"zram taking more than it holds", {0, 1024 * MiB, 100 * MiB, 120 * MiB}, 4096 * MiB, 0},
-      {"empty zram, ratio not known yet", {0, 1024 * MiB, 0, 0}, 4096 * MiB, 512 * MiB},
-      {"an empty device's own RAM is no ratio", {0, 1024 * MiB, 0, 2 * MiB}, 4096 * MiB, 512 * MiB},
+      // Too little held to tell a ratio: counted at 2:1.
+      {"empty zram", {0, 1024 * MiB, 0, 0}, 4096 * MiB, 512 * MiB},
+      {"zram holding only its swap header", {0, 1024 * MiB, 4096, 12288}, 4096 * MiB, 512 * MiB},
+      {"zram holding just short of a sample", {0, 1024 * MiB, 16 * MiB - 4096, 16 * MiB}, 4096 * MiB, 512 * MiB},
+      {"zram holding a sample", {0, 1024 * MiB, 16 * MiB, 12 * MiB}, 4096 * MiB, 256 * MiB},
       // The allowance may all go to zram: counted there first, the disk gets the rest.
       {"allowance within zram", {1024 * MiB, 1024 * MiB, 256 * MiB, 64 * MiB}, 512 * MiB, 384 * MiB},
       {"allowance past zram", {1024 * MiB, 1024 * MiB, 256 * MiB, 64 * MiB}, 1536 * MiB, 768 * MiB + 512 * MiB},
