@@ -43,22 +43,16 @@ swap_on_zram $((1024 * mib)) || skip "/dev/zram0 is missing, in use or refused"
 e2e_make_cgroup $((512 * mib)) $((1024 * mib))
 cg=$E2E_CGROUP
 [ -n "$cg" ] || skip "no memory cgroup can be made here"
-mkdir -p "$E2E_TMP/work"
 
 # Runs `corvane /O 50` in the cgroup with a terminal for its standard error; prints its
 # wall time in seconds, then its account line.
 optimize() {
   local start end out="$E2E_TMP/corvane.log"
   start=$EPOCHREALTIME
-  (
-    cd "$E2E_TMP/work" || exit 1
-    unset DISPLAY WAYLAND_DISPLAY
-    export QT_QPA_PLATFORM=offscreen
-    e2e_in_cgroup "$cg" timeout 120 script -qefc "$(printf '%q /O 50' "$corvane")" /dev/null </dev/null
-  ) >"$out" 2>&1
+  swap_run_on_terminal "$cg" "$out" "$corvane" /O 50
   end=$EPOCHREALTIME
   awk -v a="$start" -v b="$end" 'BEGIN {printf "%.6f\n", b - a}'
-  tr -d '\r' <"$out" | grep '^corvane: ' || echo "corvane: no account"
+  swap_account_line "$out" || echo "corvane: no account"
 }
 
 touch_s=$(e2e_in_cgroup "$cg" "$bench/first_touch" $pass_mib "$rounds")

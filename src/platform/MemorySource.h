@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "platform/MemoryCounters.h"
@@ -11,4 +12,11 @@ class IMemorySource {
   // seconds in which every task waited for memory, in per cent. Nothing where the
   // system keeps no such figure.
   virtual std::optional<double> ReadPressure() { return std::nullopt; }
+  // How much more memory may be taken before it runs out: what is available, plus the
+  // RAM that pushing pages out to the swap this memory may use would free. Where
+  // nothing more is known, all free swap counts in full.
+  virtual std::uint64_t ReadHeadroom() {
+    const MemoryCounters now = Read();
+    return now.AvailPhys + now.AvailPage;
+  }
 };

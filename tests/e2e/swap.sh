@@ -76,3 +76,38 @@ swap_zram_usage() { awk '{print $1, $3}' "$SWAP_ZRAM/mm_stat"; }
 
 # Swapped-out memory of process $1, in KiB.
 swap_of_process() { awk '$1 == "VmSwap:" {print $2}' "/proc/$1/status"; }
+
+# The start of a whole-program test that switches swap on: on exit the processes end
+# first (swapoff has to bring their swapped pages back), then the swap, then the
+# cgroups; skips without root or the tools. Sets HOLDER to the idle memory holder built
+# next to the tests of the corvane binary $1.
+swap_test_start() {
+  trap 'e2e_cleanup; swap_off; e2e_cleanup_cgroups' EXIT
+  trap 'exit 1' INT TERM HUP
+  HOLDER=${CORVANE_ANON_HOLDER:-$(dirname "$1")/../tests/corvane_anon_holder}
+  [ -x "$HOLDER" ] || e2e_fail "the memory holder was not found at $HOLDER"
+  HOLDER=$(realpath "$HOLDER")
+  [ "$(id -u)" -eq 0 ] || e2e_skip "switching swap on needs root"
+  local tool
+  for tool in mkswap swapon swapoff script; do
+    command -v $tool >/dev/null || e2e_skip "$tool is not installed"
+  done
+}
+
+# Runs the command $3... without a display in the cgroup folder $1, with a terminal
+# (script's pseudo-terminal) for its standard error, so that Corvane writes its account
+# there; its output goes to file $2, its exit code is returned.
+swap_run_on_terminal() {
+  local cg=$1 out=$2
+  shift 2
+  mkdir -p "$E2E_TMP/work"
+  (
+    cd "$E2E_TMP/work" || exit 1
+    unset DISPLAY WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=offscreen
+    e2e_in_cgroup "$cg" timeout 120 script -qefc "$(printf '%q ' "$@")" /dev/null </dev/null
+  ) >"$out" 2>&1
+}
+
+# The account line that Corvane wrote to the terminal into file $1.
+swap_account_line() { tr -d '\r' <"$1" | grep '^corvane: '; }

@@ -13,18 +13,7 @@ here=$(dirname "$0")
 source "$here/lib.sh"
 source "$here/swap.sh"
 corvane=$(realpath "$1")
-holder=${CORVANE_ANON_HOLDER:-$(dirname "$1")/../tests/corvane_anon_holder}
-[ -x "$holder" ] || e2e_fail "the memory holder was not found at $holder"
-holder=$(realpath "$holder")
-
-# The processes end first: swapoff has to bring their swapped pages back.
-trap 'e2e_cleanup; swap_off; e2e_cleanup_cgroups' EXIT
-trap 'exit 1' INT TERM HUP
-
-[ "$(id -u)" -eq 0 ] || e2e_skip "switching swap on needs root"
-for tool in mkswap swapon swapoff script; do
-  command -v $tool >/dev/null || e2e_skip "$tool is not installed"
-done
+swap_test_start "$1"
 
 mib=$((1024 * 1024))
 limit=$((512 * mib))
@@ -42,27 +31,19 @@ scenario() {
   [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here"
 
   log="$E2E_TMP/holder-$kind.log"
-  e2e_in_cgroup "$cg" "$holder" $held_mib >"$log" 2>&1 &
+  e2e_in_cgroup "$cg" "$HOLDER" $held_mib >"$log" 2>&1 &
   pid=$!
   E2E_PIDS+=("$pid")
   e2e_wait_for 60 grep -q '^checksum ' "$log" || e2e_fail "$kind: the holder did not fill its memory"
   first=$(last_checksum "$log")
   swap_before=$(swap_of_process "$pid")
 
-  # Corvane's standard error is a terminal (script's pseudo-terminal), so it writes its
-  # account there; script passes its exit code on.
   out="$E2E_TMP/corvane-$kind.log"
-  mkdir -p "$E2E_TMP/work"
-  (
-    cd "$E2E_TMP/work" || exit 1
-    unset DISPLAY WAYLAND_DISPLAY
-    export QT_QPA_PLATFORM=offscreen
-    e2e_in_cgroup "$cg" timeout 120 script -qefc "$(printf '%q /O 90' "$corvane")" /dev/null </dev/null
-  ) >"$out" 2>&1
+  swap_run_on_terminal "$cg" "$out" "$corvane" /O 90
   rc=$?
   swap_after=$(swap_of_process "$pid")
   grown_mib=$(((swap_after - swap_before) / 1024))
-  line=$(tr -d '\r' <"$out" | grep '^corvane: ')
+  line=$(swap_account_line "$out")
   echo "$kind: exit $rc; holder's VmSwap $swap_before KiB before, $swap_after KiB after (+$grown_mib MiB)"
   echo "$kind: $line"
   if [ -n "$SWAP_ZRAM" ]; then

@@ -76,6 +76,27 @@ TEST_F(LinuxBalloonBufferTest, RefusesAGrowthThatWouldEatTheSafetyReserve) {
   }
 }
 
+// Swap the figures show but the memory may not be pushed to (a cgroup that may not
+// swap): the growth is judged by the headroom, not by the figures.
+class SwapItMayNotUse : public ScriptedMemorySource {
+ public:
+  std::uint64_t ReadHeadroom() override { return Read().AvailPhys; }
+};
+
+TEST_F(LinuxBalloonBufferTest, JudgesAGrowthByTheHeadroomNotTheFigures) {
+  const MemoryCounters now{512 * MiB, kBalloonSafetyReserve + 8 * MiB, 1024 * MiB, 1024 * MiB};
+  SwapItMayNotUse noSwap;
+  noSwap.readings = {now};
+  LinuxBalloonBuffer refused(noSwap, oomFile_);
+  EXPECT_THROW(refused.Resize(16 * MiB), SafetyReserveError);
+  EXPECT_EQ(refused.Size(), 0u);
+  EXPECT_NO_THROW(refused.Resize(8 * MiB));
+
+  memory.readings = {now};
+  LinuxBalloonBuffer allowed(memory, oomFile_);
+  EXPECT_NO_THROW(allowed.Resize(16 * MiB));
+}
+
 TEST_F(LinuxBalloonBufferTest, OffersItselfToTheOomKillerOnlyWhileHoldingMemory) {
   LinuxBalloonBuffer buffer(memory, oomFile_);
   buffer.Reserve(8 * MiB);

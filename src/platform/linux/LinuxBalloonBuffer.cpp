@@ -58,8 +58,7 @@ void LinuxBalloonBuffer::Resize(std::uint64_t size) {
     return;
   }
   const std::uint64_t growth = size - size_;
-  const MemoryCounters now = memory_.Read();
-  const std::uint64_t headroom = now.AvailPhys + now.AvailPage;
+  const std::uint64_t headroom = memory_.ReadHeadroom();
   if (headroom < growth || headroom - growth < kBalloonSafetyReserve)
     throw SafetyReserveError("growth would leave less than the safety reserve");
 

@@ -5,11 +5,12 @@
 #include "platform/BalloonBuffer.h"
 #include "platform/MemorySource.h"
 
-// A growth must leave at least this much available memory plus free swap, as this
-// process sees it. Linux rarely refuses an allocation; it kills a process instead when
-// memory runs out. Below this headroom the kernel's own reserves (min_free_kbytes,
-// around 64 MiB on a 24 GiB machine) and the page cache of running programs are
-// at risk, so the balloon stops here and calls the growth failed.
+// A growth must leave at least this much headroom, as this process sees it: available
+// memory plus what the swap this memory may use can take (IMemorySource::ReadHeadroom).
+// Linux rarely refuses an allocation; it kills a process instead when memory runs out.
+// Below this headroom the kernel's own reserves (min_free_kbytes, around 64 MiB on a
+// 24 GiB machine) and the page cache of running programs are at risk, so the balloon
+// stops here and calls the growth failed.
 constexpr std::uint64_t kBalloonSafetyReserve = 128ull * 1024 * 1024;
 
 // The balloon's bytes on Linux: address space reserved once per pass (growth never

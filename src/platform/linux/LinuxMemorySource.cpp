@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/linux/MemoryPressure.h"
+#include "platform/linux/SwapHeadroom.h"
+#include "platform/linux/TextFields.h"
 #include "platform/linux/WholeFile.h"
 
 namespace {
@@ -52,25 +54,41 @@ CgroupMemory ReadLevel(LinuxMemorySource::LevelFiles& files, bool v2) {
 
 }  // namespace
 
-LinuxMemorySource::LinuxMemorySource() : memInfo_("/proc/meminfo") {
-  const CgroupLocation where =
-      LocateMemoryCgroup(ReadWholeFile("/proc/self/cgroup"), ReadWholeFile("/proc/self/mountinfo"));
+LinuxMemorySource::LinuxMemorySource(const std::string& root)
+    : root_(root), memInfo_(root + "/proc/meminfo") {
+  const CgroupLocation where = LocateMemoryCgroup(ReadWholeFile(root + "/proc/self/cgroup"),
+                                                  ReadWholeFile(root + "/proc/self/mountinfo"));
   v2_ = where.V2;
+  if (!v2_ && !where.Dirs.empty())
+    swappiness_ = KeptOpenFile(root + where.Dirs.front() + "/memory.swappiness");
   std::vector<std::string> limitedDirs;
   for (const auto& dir : where.Dirs) {
-    LevelFiles files = OpenLevel(dir, v2_);
+    LevelFiles files = OpenLevel(root + dir, v2_);
     const CgroupMemory level = ReadLevel(files, v2_);
     if (!level.Limit && !level.SwapLimit) continue;
     limitedLevels_.push_back(std::move(files));
     limitedDirs.push_back(dir);
   }
-  pressure_ = KeptOpenFile(MemoryPressureFile(v2_, limitedDirs));
+  pressure_ = KeptOpenFile(root + MemoryPressureFile(v2_, limitedDirs));
 }
 
-MemoryCounters LinuxMemorySource::Read() {
-  MemoryCounters c = ParseMemInfo(memInfo_.Read());
-  for (auto& files : limitedLevels_) c = ApplyCgroup(c, ReadLevel(files, v2_));
-  return c;
+MemoryCounters LinuxMemorySource::Bounded(MemoryCounters host) {
+  for (auto& files : limitedLevels_) host = ApplyCgroup(host, ReadLevel(files, v2_));
+  return host;
+}
+
+MemoryCounters LinuxMemorySource::Read() { return Bounded(ParseMemInfo(memInfo_.Read())); }
+
+std::uint64_t LinuxMemorySource::ReadHeadroom() {
+  const MemoryCounters host = ParseMemInfo(memInfo_.Read());
+  const MemoryCounters now = Bounded(host);
+  // Reclaim at a v1 cgroup's limit never swaps the cgroup's pages while its swappiness
+  // is 0. The host's own reclaim swaps them all the same, so that counts only where a
+  // cgroup's limit, not the host's memory, bounds the figures.
+  const bool cgroupBound = now.TotalPhys < host.TotalPhys;
+  const bool maySwap = !cgroupBound || ParseUnsigned(swappiness_.Read()) != std::uint64_t{0};
+  const FreeSwap free = ReadFreeSwap(root_ + "/proc", root_ + "/sys");
+  return now.AvailPhys + SwapHeadroom(free, maySwap ? now.AvailPage : 0);
 }
 
 std::optional<double> LinuxMemorySource::ReadPressure() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/MemorySource.h"
@@ -14,9 +15,18 @@
 // kept open from the start.
 class LinuxMemorySource : public IMemorySource {
  public:
-  LinuxMemorySource();
+  // root: the folder that holds the machine's proc and sys folders, empty for this
+  // machine's own (a copy of another machine's files in tests).
+  explicit LinuxMemorySource(const std::string& root = "");
   MemoryCounters Read() override;
   std::optional<double> ReadPressure() override;
+  // Free swap counts only as far as the memory of these figures may go there: not
+  // beyond a cgroup's swap allowance (v2 memory.swap.max, v1 memory.memsw.limit_in_bytes),
+  // none where a cgroup limit bounds the figures and this process's own v1 cgroup has
+  // memory.swappiness 0, and zram only for what its pages would not take back in RAM.
+  // Asked at each growth of the balloon, never at a refresh: /proc/swaps and mm_stat
+  // are read by name then.
+  std::uint64_t ReadHeadroom() override;
 
   // The files of one cgroup level: v2 memory.max, memory.current, memory.stat,
   // memory.swap.max and memory.swap.current; v1 the memory and memory+swap counterparts.
@@ -25,8 +35,12 @@ class LinuxMemorySource : public IMemorySource {
   };
 
  private:
+  MemoryCounters Bounded(MemoryCounters host);
+
+  std::string root_;
   bool v2_ = false;
   KeptOpenFile memInfo_;
+  KeptOpenFile swappiness_;  // v1: memory.swappiness of this process's own cgroup
   std::vector<LevelFiles> limitedLevels_;
   KeptOpenFile pressure_;
 };

@@ -64,6 +64,10 @@ std::optional<ZramUse> ParseZramMmStat(std::string_view text) {
   return ZramUse{*stored, *ramUsed};
 }
 
+std::optional<ZramUse> ReadZramUse(const std::string& sysRoot, unsigned number) {
+  return ParseZramMmStat(ReadWholeFile(sysRoot + "/block/zram" + std::to_string(number) + "/mm_stat"));
+}
+
 SwapInRam ReadSwapInRam(const std::string& procRoot, const std::string& sysRoot) {
   SwapInRam swap;
   for (const SwapArea& area : ParseSwaps(ReadWholeFile(procRoot + "/swaps"))) {
@@ -72,7 +76,7 @@ SwapInRam ReadSwapInRam(const std::string& procRoot, const std::string& sysRoot)
     if (!zram) continue;
     swap.Zram = true;
     swap.ZramSize += area.Size;
-    const auto use = ParseZramMmStat(ReadWholeFile(sysRoot + "/block/zram" + std::to_string(*zram) + "/mm_stat"));
+    const auto use = ReadZramUse(sysRoot, *zram);
     if (!use) continue;
     swap.RamUsed += use->RamUsed;
     swap.Stored += use->Stored;

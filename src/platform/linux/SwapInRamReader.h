@@ -32,6 +32,10 @@ struct ZramUse {
 };
 std::optional<ZramUse> ParseZramMmStat(std::string_view text);
 
+// What zram device N of the system whose sys folder is sysRoot holds; nothing where its
+// mm_stat cannot be read.
+std::optional<ZramUse> ReadZramUse(const std::string& sysRoot, unsigned number);
+
 // The swap in RAM of the system whose proc and sys folders are procRoot and sysRoot
 // ("/proc" and "/sys"): /proc/swaps, each zram device's mm_stat, zswap's enabled
 // parameter and the Zswap (pool) and Zswapped (stored) lines of /proc/meminfo. Files

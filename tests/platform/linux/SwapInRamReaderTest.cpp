@@ -75,13 +75,23 @@ TEST(SwapInRam, ZramDeviceNames) {
   for (const auto& c : cases) EXPECT_EQ(ZramNumber(c.name), c.number) << c.name;
 }
 
+// orig_data_size, compr_data_size, mem_used_total, mem_limit, mem_used_max, ...: every
+// field differs, so reading the compressed size (or the peak) for the RAM used shows.
 TEST(SwapInRam, ZramMmStat) {
-  const auto use = ParseZramMmStat(" 8388608  4194304  4194304        0  4194304     1024        0     1024     1024\n");
-  ASSERT_TRUE(use);
-  EXPECT_EQ(use->Stored, 8388608u);
-  EXPECT_EQ(use->RamUsed, 4194304u);
-  // Older kernels have seven fields: the first three are the same.
-  EXPECT_TRUE(ParseZramMmStat("100 50 60 0 60 0 0"));
+  const struct {
+    const char* line;
+    std::uint64_t stored, ramUsed;
+  } cases[] = {
+      {" 8388608  3145728  4194304        0  5242880     1024        0     1024     1024\n", 8388608, 4194304},
+      // Older kernels have seven fields: the first three are the same.
+      {"100 50 60 0 70 0 0", 100, 60},
+  };
+  for (const auto& c : cases) {
+    const auto use = ParseZramMmStat(c.line);
+    ASSERT_TRUE(use) << c.line;
+    EXPECT_EQ(use->Stored, c.stored) << c.line;
+    EXPECT_EQ(use->RamUsed, c.ramUsed) << c.line;
+  }
   for (const char* junk : {"", "\n", "100 50\n", "a b c\n", "100 50 -1\n"}) EXPECT_FALSE(ParseZramMmStat(junk)) << junk;
 }
 
