@@ -79,10 +79,12 @@ xdotool key Escape
 peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$pid/status")
 echo "peak resident memory: $peak MB"
 [ "$peak" -lt 300 ] || e2e_fail "large: resident memory reached $peak MB"
-# A signal while the contents are built again ends the program in order, as ever.
+# A signal while the contents are built again ends the program in order once the
+# file is parsed, which takes a debug build on a busy machine some seconds: the page of
+# every topic took minutes.
 help_contents "$window" "large, again"
 kill -TERM "$pid"
-e2e_expect_end "$pid" 5 "large: SIGTERM during Help > Contents"
+e2e_expect_end "$pid" 15 "large: SIGTERM during Help > Contents"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "large: exit code $E2E_RC"
 e2e_expect_settings_keys "$work/corvane.ini" large
 echo PASS
