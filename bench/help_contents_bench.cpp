@@ -1,10 +1,13 @@
-// Opening a hostile help file: 5,000, 50,000 and 270,000 topics, each figure as a ratio
-// to reading the same file's bytes in the same run. Two shapes: a contents block that
-// lists every topic (the contents page looks up each entry's title), and one topic that
-// links to every topic twice (its links are deduplicated). The stages are the parse,
-// the contents page and the linking topic's page. A ratio that stays flat from one
-// size to the next is linear; a quadratic stage's ratio grows with the size (tenfold
-// from 5,000 to 50,000 topics).
+// Opening a hostile help file: 1,000, 50,000 and 270,000 topics, each time as a ratio
+// to reading the same file's bytes in the same run, and the memory each stage keeps as
+// a ratio to the file's size. Two shapes: a contents block that lists every topic (the
+// contents page looks up each entry's title), and one topic that links to every topic
+// twice (its links are deduplicated). The stages are the parse, the contents page and
+// the linking topic's page. A time ratio that stays flat from one size to the next is
+// linear; a quadratic stage's ratio grows with the size (fiftyfold from 1,000 to 50,000
+// topics). The contents page lists a bounded number of lines, so its time and memory
+// stay the same from 50,000 topics on.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -38,6 +41,20 @@ std::string LinksShape(int topics) {
   return text;
 }
 
+// The bytes the process holds from malloc now.
+double HeldBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// What the help keeps once `step` is done, in bytes.
+template <typename Step>
+double KeptBy(Step step) {
+  const double before = HeldBytes();
+  step();
+  return HeldBytes() - before;
+}
+
 // The page laid out whole, as showing it in the window does.
 double LaidOutHeight(HelpViewerWindow& window) {
   return window.txtPage->document()->documentLayout()->documentSize().height();
@@ -67,12 +84,28 @@ void Measure(const char* shape, int topics, const std::string& text, const std::
   const auto topic = [&] { window.OpenTopic(0); };
   const double contentsSet = page(contents, false), contentsWhole = page(contents, true);
   const double topicSet = page(topic, false), topicWhole = page(topic, true);
-  std::printf("%-8s %6d topics %5.2f MiB  read %6.3f ms  parse %8.1f ms (x%6.0f)  "
-              "contents page set %8.1f ms (x%6.0f), laid out %8.1f ms (x%6.0f)  "
-              "topic 0 page set %8.1f ms (x%6.0f), laid out %8.1f ms (x%6.0f)%s\n",
-              shape, topics, static_cast<double>(text.size()) / 1048576, read * 1e3, parse * 1e3, parse / read,
-              contentsSet * 1e3, contentsSet / read, contentsWhole * 1e3, contentsWhole / read, topicSet * 1e3,
-              topicSet / read, topicWhole * 1e3, topicWhole / read, sink == 0 || height <= 0 ? "!" : "");
+  // Memory: the parsed file, and each page laid out whole (the page before it goes).
+  const auto size = static_cast<double>(text.size());
+  HelpFile parsed;
+  const double parsedBytes = KeptBy([&] { parsed = ParseHelpFile(text); });
+  window.ForgetHistory();
+  window.OpenTopic(1);
+  const double contentsBytes = KeptBy([&] {
+    window.OpenContents();
+    height += LaidOutHeight(window);
+  });
+  window.OpenTopic(1);
+  const double topicBytes = KeptBy([&] {
+    window.OpenTopic(0);
+    height += LaidOutHeight(window);
+  });
+  std::printf("%-8s %6d topics %5.2f MiB  read %6.3f ms  parse %8.1f ms (x%6.0f) keeps %6.1f MiB (x%5.1f)  "
+              "contents page set %8.1f ms (x%6.0f), laid out %8.1f ms (x%6.0f), keeps %6.1f MiB (x%5.1f)  "
+              "topic 0 page set %8.1f ms (x%6.0f), laid out %8.1f ms (x%6.0f), keeps %6.1f MiB (x%5.1f)%s\n",
+              shape, topics, size / 1048576, read * 1e3, parse * 1e3, parse / read, parsedBytes / 1048576,
+              parsedBytes / size, contentsSet * 1e3, contentsSet / read, contentsWhole * 1e3, contentsWhole / read,
+              contentsBytes / 1048576, contentsBytes / size, topicSet * 1e3, topicSet / read, topicWhole * 1e3,
+              topicWhole / read, topicBytes / 1048576, topicBytes / size, sink == 0 || height <= 0 ? "!" : "");
 }
 
 }  // namespace
@@ -83,7 +116,7 @@ int main(int argc, char** argv) {
   char dir[] = "/tmp/corvane-bench-XXXXXX";
   if (::mkdtemp(dir) == nullptr) return 1;
   const std::string path = std::string(dir) + "/CORVANE.HLP";
-  for (const int topics : {5000, 50000, 270000}) {
+  for (const int topics : {1000, 50000, 270000}) {
     const int rounds = topics > 100000 ? 3 : 5;
     Measure("contents", topics, ContentsShape(topics), path, rounds);
     Measure("links", topics, LinksShape(topics), path, rounds);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -80,7 +81,9 @@ class Splitter {
     }
   }
 
-  std::vector<RawTopic> topics;
+  // A file at the size cap holds a quarter of a million topics: a deque grows without
+  // moving those already read.
+  std::deque<RawTopic> topics;
   std::unordered_map<int, std::size_t> index;  // topic number to its place in topics
   std::vector<RawContentsLine> contents;
   bool hasContents = false;
@@ -239,6 +242,7 @@ HelpFile ParseHelpFile(std::string_view bytes) {
     const auto found = split.index.find(number);
     return found != split.index.end() ? &split.topics[found->second].Title : nullptr;
   };
+  file.Topics.reserve(split.topics.size());
   for (RawTopic& raw : split.topics) {
     HelpTopic topic;
     topic.Number = raw.Number;
@@ -266,6 +270,7 @@ HelpFile ParseHelpFile(std::string_view bytes) {
   }
 
   if (split.hasContents) {
+    file.Contents.reserve(split.contents.size());
     for (RawContentsLine& entry : split.contents) {
       if (entry.Topic && !split.index.contains(*entry.Topic)) {
         file.Problems.push_back({entry.Line, "contents name missing topic " + std::to_string(*entry.Topic)});
@@ -274,6 +279,7 @@ HelpFile ParseHelpFile(std::string_view bytes) {
       file.Contents.push_back({std::move(entry.Heading), entry.Topic});
     }
   } else {
+    file.Contents.reserve(file.Topics.size());
     for (const HelpTopic& topic : file.Topics) file.Contents.push_back({{}, topic.Number});
   }
 

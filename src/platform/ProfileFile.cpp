@@ -143,6 +143,11 @@ std::optional<Target> ResolveForWrite(const std::string& path) {
 // puts a new file (a new inode) in place, so a writer waiting on the file's lock
 // would get it on an inode that is no longer the file, and a missing file has no
 // inode at all. The folder stays the same object through every replacement.
+// The lock file goes once the write is done, removed while still locked, so that a
+// lock folder does not fill up with one file for every settings folder ever written
+// in. A writer that was waiting on it meanwhile then holds a lock on a file nobody
+// else finds any more: it checks after locking that what it locked is still the file
+// of that name, and starts over when it is not.
 // Without a lock folder, or where it cannot be used or the file system has no such
 // locks, the write goes on without: the rename still keeps every file whole.
 class WriteLock {
@@ -150,16 +155,36 @@ class WriteLock {
   WriteLock(const std::string& lockFolder, int dirFd, std::chrono::milliseconds wait) {
     struct stat folder {};
     if (lockFolder.empty() || ::fstat(dirFd, &folder) != 0) return;
-    const std::string name = lockFolder + "/corvane-ini-" + std::to_string(folder.st_dev) + "-" +
-                             std::to_string(folder.st_ino) + ".lock";
-    fd_ = OpenRetrying(AT_FDCWD, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    // A writer of ours holds the lock for one replacement of the file; one that holds
-    // it longer is taken for a stuck one, and the write is refused rather than left
-    // waiting at the program's end. Any other failure writes without the lock.
-    heldUp_ = LockWithin(fd_, wait) == EWOULDBLOCK;
+    name_ = lockFolder + "/corvane-ini-" + std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino) +
+            ".lock";
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      fd_ = OpenRetrying(AT_FDCWD, name_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+      if (fd_ < 0) return;
+      // A writer of ours holds the lock for one replacement of the file; one that holds
+      // it longer is taken for a stuck one, and the write is refused rather than left
+      // waiting at the program's end. Any other failure writes without the lock.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const int error = LockWithin(fd_, std::max(left, std::chrono::milliseconds(0)));
+      if (error != 0) {
+        heldUp_ = error == EWOULDBLOCK;
+        return;
+      }
+      if (IsTheNamedFile()) {
+        locked_ = true;
+        return;
+      }
+      // Removed or replaced by the writer before: its lock no longer keeps anyone out.
+      ::close(fd_);
+      fd_ = -1;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        heldUp_ = true;
+        return;
+      }
+    }
   }
   ~WriteLock() {
+    if (locked_) ::unlink(name_.c_str());
     if (fd_ >= 0) ::close(fd_);  // closing the only descriptor lets the lock go
   }
   WriteLock(const WriteLock&) = delete;
@@ -169,7 +194,15 @@ class WriteLock {
   bool HeldUp() const { return heldUp_; }
 
  private:
+  bool IsTheNamedFile() const {
+    struct stat locked {}, named {};
+    return ::fstat(fd_, &locked) == 0 && ::lstat(name_.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+           locked.st_ino == named.st_ino;
+  }
+
+  std::string name_;
   int fd_ = -1;
+  bool locked_ = false;
   bool heldUp_ = false;
 };
 

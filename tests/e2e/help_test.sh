@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The help as a user meets it: found beside the program from a folder without one
-# (the build's layout, as scripts/run.sh starts it), and a help file swapped for a
-# FIFO after the start, which must neither hold the window nor keep a signal from
-# ending the program.
+# (the build's layout, as scripts/run.sh starts it), a help file swapped for a FIFO
+# after the start, which must neither hold the window nor keep a signal from ending
+# the program, and a help file of a quarter of a million topics at the size cap,
+# whose contents must neither freeze the window nor fill its memory.
 set -u
 source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
@@ -13,13 +14,17 @@ e2e_start_x
 help_window() { xdotool search --onlyvisible --name '^Corvane Help$'; }
 popups() { xdotool search --onlyvisible --class corvane 2>/dev/null | wc -l; }
 more_popups_than() { [ "$(popups)" -gt "$1" ]; }
-# Help > Contents from the keyboard: Alt+H opens the menu, C takes its first item.
-help_contents() {
+# Alt+H opens the Help menu.
+help_menu() {
   local shown
   xdotool windowactivate --sync "$1"
   shown=$(popups)
   xdotool key alt+h
   e2e_wait_for 10 more_popups_than "$shown" || e2e_fail "$2: Alt+H opened no menu"
+}
+# Help > Contents from the keyboard: C takes the menu's first item.
+help_contents() {
+  help_menu "$@"
   xdotool key c
 }
 start_in() {
@@ -58,4 +63,28 @@ help_contents "$window" "fifo, again"
 xdotool key Escape
 if help_window >/dev/null 2>&1; then e2e_fail "fifo: a help window opened on a FIFO"; fi
 end_with_sigterm fifo
+
+echo "a help file of 270,000 topics, read up to the 4 MiB cap"
+work="$E2E_TMP/large"
+mkdir -p "$work"
+awk 'BEGIN { for (i = 0; i < 270000; i++) printf "@topic %d T\n", i }' >"$work/CORVANE.HLP"
+start_in "$work" large
+help_contents "$window" large
+e2e_wait_for 10 help_window || e2e_fail "large: Help > Contents opened no help window within 10 s"
+# The main window answers: its menu opens and closes again.
+help_menu "$window" "large, after the contents"
+xdotool key Escape
+# The peak of resident memory: the page of every topic took 771 MB, the program
+# itself takes less than a tenth of that.
+peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$pid/status")
+echo "peak resident memory: $peak MB"
+[ "$peak" -lt 300 ] || e2e_fail "large: resident memory reached $peak MB"
+# A signal while the contents are built again ends the program in order once the
+# file is parsed, which takes a debug build on a busy machine some seconds: the page of
+# every topic took minutes.
+help_contents "$window" "large, again"
+kill -TERM "$pid"
+e2e_expect_end "$pid" 15 "large: SIGTERM during Help > Contents"
+[ "$E2E_RC" -eq 0 ] || e2e_fail "large: exit code $E2E_RC"
+e2e_expect_settings_keys "$work/corvane.ini" large
 echo PASS

@@ -46,7 +46,7 @@ start
 kill -TERM "$pid"
 e2e_expect_end "$pid" 5 "SIGTERM with an unwritable settings file"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "SIGTERM: exit code $E2E_RC"
-grep -q "Unable to write to $work/corvane.ini\." "$E2E_TMP/corvane.log" ||
+grep -qx "corvane: Unable to write to $work/corvane.ini\." "$E2E_TMP/corvane.log" ||
   e2e_fail "SIGTERM: no message on standard error: $(cat "$E2E_TMP/corvane.log")"
 file_untouched SIGTERM
 

@@ -28,7 +28,7 @@ for kind in fifo devzero; do
   kill -TERM "$pid"
   e2e_expect_end "$pid" 5 "$kind in place of the settings"
   [ "$E2E_RC" -eq 0 ] || e2e_fail "$kind: exit code $E2E_RC"
-  grep -q "Unable to write to $work/corvane.ini" "$E2E_TMP/corvane-$kind.log" ||
+  grep -qx "corvane: Unable to write to $work/corvane.ini\." "$E2E_TMP/corvane-$kind.log" ||
     e2e_fail "$kind: no message: $(cat "$E2E_TMP/corvane-$kind.log")"
 done
 

@@ -492,6 +492,45 @@ TEST(ProfileFile, ConcurrentWritersKeepEachOthersKeys) {
     ASSERT_EQ(ini.ReadString("two", "round", ""), std::to_string(round)) << "round " << round;
   }
   EXPECT_EQ(ListFolder(dir.Path()), "big.ini");
+  // Each write took its lock file away with it.
+  EXPECT_EQ(ListFolder(locks.Path()), "");
+}
+
+// Each writer removes the lock file when it is done, while others may be waiting on
+// it: a waiter that then locks a file no longer in the folder must start over, or it
+// writes beside the writer that made the next lock file. Every writer adds a key of
+// its own at each write, on top of the text it read; two writes side by side would
+// lose one of those keys for good.
+TEST(ProfileFile, WritersKeepTheirTurnsWhileTheLockFileComesAndGoes) {
+  TempDir dir, locks;
+  const std::string path = dir.File("corvane.ini");
+  constexpr int kWriters = 6, kWrites = 15;
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(StartChild([&] {
+      char go;
+      if (::read(gate[0], &go, 1) != 1) return 1;
+      TProfileFile ini(path);
+      ini.LockFolder = locks.Path();
+      for (int n = 0; n < kWrites; ++n)
+        ini.WriteString("writer" + std::to_string(w), "key" + std::to_string(n), "1");
+      return 0;
+    }));
+  }
+  ASSERT_EQ(::write(gate[1], std::string(kWriters, 'g').data(), kWriters), kWriters);
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (pid_t pid : writers) EXPECT_EQ(WaitForChild(pid), 0);
+  const std::string text = TProfileFile(path).ReadText();
+  for (int w = 0; w < kWriters; ++w) {
+    for (int n = 0; n < kWrites; ++n) {
+      const std::string key = "key" + std::to_string(n);
+      EXPECT_EQ(profile::FindValue(text, "writer" + std::to_string(w), key).value_or(""), "1") << w << " " << key;
+    }
+  }
+  EXPECT_EQ(ListFolder(locks.Path()), "");
 }
 
 // A writer killed at any moment leaves its temporary copy behind. The next writer of
@@ -607,8 +646,14 @@ TEST(ProfileFile, WriterHoldingTheLockPastTheWaitRefusesTheWrite) {
 
     TProfileFile ini(c.path(dir));
     ini.LockFolder = locks.Path();
-    ini.LockWait = std::chrono::milliseconds(200);
+    ini.LockWait = std::chrono::milliseconds(1000);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(RefusalOf([&] { ini.WriteString("a", "k", "waiter"); }), "Unable to write to " + c.path(dir));
+    // The wait, and no more than a loaded machine adds to it: far less than ten times
+    // the wait, which a start would pay behind a stuck writer if the wait were not kept.
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, ini.LockWait);
+    EXPECT_LT(took, ini.LockWait + std::chrono::seconds(3));
     EXPECT_EQ(ReadFileBytes(path), "[a]\nk=1\n");
 
     // Once the holder is done, the next write goes through and keeps nothing of the refused one.
@@ -617,6 +662,7 @@ TEST(ProfileFile, WriterHoldingTheLockPastTheWaitRefusesTheWrite) {
     ini.WriteString("b", "k", "2");
     EXPECT_EQ(ReadFileBytes(path), "[a]\nk=holder\n\n[b]\nk=2\n");
     EXPECT_EQ(ListFolder(dir.File("real")), "corvane.ini");
+    EXPECT_EQ(ListFolder(locks.Path()), "");
   }
 }
 

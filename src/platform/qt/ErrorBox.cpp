@@ -34,8 +34,10 @@ void ShowErrorBox(const QString& message) {
 void SetErrorBoxPresenter(ErrorBoxPresenter presenter) { Presenter() = std::move(presenter); }
 
 void SendErrorBoxesToStandardError() {
-  SetErrorBoxPresenter([](const QString& caption, const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+  // Named after the program, as its other lines there are: the box's caption is the
+  // application's title, which is the free-memory figure once the window runs.
+  SetErrorBoxPresenter([](const QString&, const QString& text) {
+    std::fprintf(stderr, "corvane: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
   });
 }

@@ -16,7 +16,7 @@ void ShowErrorBox(const QString& message);
 using ErrorBoxPresenter = std::function<void(const QString& caption, const QString& text)>;
 void SetErrorBoxPresenter(ErrorBoxPresenter presenter);
 
-// From now on failures are written to standard error instead of waiting in a box that
-// nobody would answer: for an end that comes from a signal or the session's end, and
-// for anything that fails once the event loop is over.
+// From now on failures are written to standard error, one line each after "corvane: ",
+// instead of waiting in a box that nobody would answer: for an end that comes from a
+// signal or the session's end, and for anything that fails once the event loop is over.
 void SendErrorBoxesToStandardError();

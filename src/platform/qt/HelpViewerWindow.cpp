@@ -96,17 +96,28 @@ QString TopicHtml(const HelpTopic& topic) {
 constexpr std::size_t kProblemsListed = 100;
 
 QString ContentsHtml(const HelpFile& file) {
-  // One look-up table for the whole list: a file may list many thousands of topics.
+  // One look-up table for the listed part: a file may list many thousands of topics.
+  const std::size_t listed = std::min(file.Contents.size(), HelpViewerWindow::ContentsListed);
   std::unordered_map<int, const std::string*> titles;
-  titles.reserve(file.Topics.size());
-  for (const HelpTopic& topic : file.Topics) titles.emplace(topic.Number, &topic.Title);
+  titles.reserve(listed);
+  for (std::size_t i = 0; i < listed; ++i)
+    if (file.Contents[i].Topic) titles.emplace(*file.Contents[i].Topic, nullptr);
+  for (const HelpTopic& topic : file.Topics)
+    if (const auto wanted = titles.find(topic.Number); wanted != titles.end()) wanted->second = &topic.Title;
   PageHtml page;
-  for (const HelpContentsEntry& entry : file.Contents) {
+  for (std::size_t i = 0; i < listed; ++i) {
+    const HelpContentsEntry& entry = file.Contents[i];
     if (entry.Topic)
       page.Item(TopicLink(*entry.Topic, Escaped(*titles.at(*entry.Topic))));
     else
       page.Block(QStringLiteral("<p><b>") + Escaped(entry.Heading) + QStringLiteral("</b></p>"));
   }
+  const auto unlisted = std::count_if(file.Contents.begin() + static_cast<std::ptrdiff_t>(listed), file.Contents.end(),
+                                      [](const HelpContentsEntry& entry) { return entry.Topic.has_value(); });
+  if (unlisted > 0)
+    page.Block(QStringLiteral("<p>and %1 more %2, not listed here</p>")
+                   .arg(static_cast<qlonglong>(unlisted))
+                   .arg(unlisted == 1 ? QStringLiteral("topic") : QStringLiteral("topics")));
   if (!file.Problems.empty()) {
     page.Block(QStringLiteral("<p><b>Problems in this help file</b></p>"));
     const std::size_t listed = std::min(file.Problems.size(), kProblemsListed);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,12 @@ class HelpViewerWindow : public QWidget {
  public:
   // The page number of the contents list; topic numbers are never negative.
   static constexpr int ContentsPage = -1;
+  // The most lines of the file's contents the contents page lists (headings and
+  // topics), followed by how many topics it leaves out. Qt lays out and keeps a page
+  // in time and memory that grow with its lines, far beyond the file's own size: a
+  // file of a few MiB could list hundreds of thousands, and the window would freeze
+  // for seconds and keep hundreds of MB.
+  static constexpr std::size_t ContentsListed = 1000;
 
   // With an owner, the window stays above it and goes when it goes.
   explicit HelpViewerWindow(QWidget* owner = nullptr);

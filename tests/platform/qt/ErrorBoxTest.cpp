@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,20 @@ TEST(ErrorBox, StandsOverTheWindowThatIsShown) {
     EXPECT_EQ(box.owner.data(), owner);
     EXPECT_EQ(box.onTop, c.boxOnTop);
   }
+}
+
+// Once nobody answers boxes, a failure is one line on standard error that names the
+// program, not the application's title (the free-memory figure while the window runs).
+TEST(ErrorBox, SentToStandardErrorAsOneLineAfterTheProgramsName) {
+  Application().Title = QStringLiteral("16172832 Kb Free (66%)");
+  SendErrorBoxesToStandardError();
+  testing::internal::CaptureStderr();
+  ShowErrorBox(QStringLiteral("Unable to write to /x/corvane.ini"));
+  Guarded([] { throw std::runtime_error("Cannot open clipboard"); });
+  const std::string written = testing::internal::GetCapturedStderr();
+  SetErrorBoxPresenter({});
+  Application().Title = QStringLiteral("Corvane");
+  EXPECT_EQ(written, "corvane: Unable to write to /x/corvane.ini.\ncorvane: Cannot open clipboard.\n");
 }
 
 TEST(MessageBox, StandsOverItsOwnerAlsoWhenItStaysOnTop) {

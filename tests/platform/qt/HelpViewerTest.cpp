@@ -228,31 +228,72 @@ TEST_F(HelpViewerTest, ContentsPageListsTheFileProblems) {
   EXPECT_TRUE(boxes.empty());
 }
 
-// Contents of tens of thousands of topics: each line under its own topic's title, in
-// the order of the file's contents block.
-TEST_F(HelpViewerTest, LargeContentsListEveryTopicUnderItsTitle) {
-  constexpr int kTopics = 20000;
-  std::string text = "@contents\n";
-  for (int i = kTopics - 1; i >= 0; --i) text += std::to_string(i * 7) + "\n";
-  for (int i = 0; i < kTopics; ++i) text += "@topic " + std::to_string(i * 7) + " T" + std::to_string(i) + "\n";
-  Install(text);
-  viewer.ShowContents("CORVANE.HLP");
-  ASSERT_NE(viewer.Window(), nullptr);
-  std::string expected;
-  for (int i = kTopics - 1; i >= 0; --i) expected += "T" + std::to_string(i) + (i > 0 ? "\n" : "");
-  EXPECT_EQ(Page(), expected);
+// Contents of tens of thousands of topics: the first lines of the file's contents,
+// each under its own topic's title in the contents' order, then how many topics are
+// left out. Headings count among the lines listed.
+TEST_F(HelpViewerTest, LargeContentsListTheirFirstLinesAndCountTheRest) {
+  constexpr int kListed = static_cast<int>(HelpViewerWindow::ContentsListed);
+  // Topics numbered 7 apart, titled after their place; in the file in reverse order.
+  const auto topics = [](int count) {
+    std::string text;
+    for (int i = count - 1; i >= 0; --i) text += "@topic " + std::to_string(i * 7) + " T" + std::to_string(i) + "\n";
+    return text;
+  };
+  const auto contents = [](int headings, int count) {
+    std::string text = "@contents\n";
+    for (int i = 0; i < headings; ++i) text += "Heading " + std::to_string(i) + "\n";
+    for (int i = 0; i < count; ++i) text += std::to_string(i * 7) + "\n";
+    return text;
+  };
+  // count lines "<prefix><n>", n going from first by step.
+  const auto lines = [](const char* prefix, int first, int count, int step = 1) {
+    std::string text;
+    for (int k = 0; k < count; ++k) text += prefix + std::to_string(first + k * step) + "\n";
+    return text;
+  };
+  const auto more = [](int count) {
+    return "and " + std::to_string(count) + " more topic" + (count == 1 ? "" : "s") + ", not listed here\n";
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string page;  // what the contents page says
+  };
+  const Case cases[] = {
+      {"as many as are listed", contents(0, kListed) + topics(kListed), lines("T", 0, kListed)},
+      {"one more", contents(0, kListed + 1) + topics(kListed + 1), lines("T", 0, kListed) + more(1)},
+      {"20,000 in the contents", contents(0, 20000) + topics(20000), lines("T", 0, kListed) + more(20000 - kListed)},
+      {"20,000 without contents, in file order", topics(20000),
+       lines("T", 19999, kListed, -1) + more(20000 - kListed)},
+      {"headings fill the list", contents(kListed + 10, 5) + topics(5), lines("Heading ", 0, kListed) + more(5)},
+      {"headings only past the list", contents(kListed + 10, 0) + topics(1), lines("Heading ", 0, kListed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install(c.file);
+    viewer.ShowContents("CORVANE.HLP");
+    ASSERT_NE(viewer.Window(), nullptr);
+    ASSERT_EQ(Page() + "\n", c.page);
+  }
+
   // One list to the eye: every line the same distance below the one before.
+  Install(contents(0, 20000) + topics(20000));
+  viewer.ShowContents("CORVANE.HLP");
   QTextDocument* doc = viewer.Window()->txtPage->document();
   QAbstractTextDocumentLayout* layout = doc->documentLayout();
   const qreal step = layout->blockBoundingRect(doc->findBlockByNumber(1)).top() -
                      layout->blockBoundingRect(doc->findBlockByNumber(0)).top();
   EXPECT_GT(step, 0);
-  for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+  for (QTextBlock block = doc->begin().next(); block.isValid() && block.blockNumber() < kListed;
+       block = block.next()) {
     const qreal gap = layout->blockBoundingRect(block).top() - layout->blockBoundingRect(block.previous()).top();
     ASSERT_EQ(gap, step) << "line " << block.blockNumber();
   }
-  ASSERT_TRUE(ClickLink(*viewer.Window(), 7 * (kTopics - 1)));
-  EXPECT_EQ(Title(), "T" + std::to_string(kTopics - 1));
+  ASSERT_TRUE(ClickLink(*viewer.Window(), 7 * (kListed - 1)));
+  EXPECT_EQ(Title(), "T" + std::to_string(kListed - 1));
+  // A topic left out of the list is still there to link to.
+  viewer.ShowTopic("CORVANE.HLP", 7 * 19999);
+  EXPECT_EQ(Title(), "T19999");
 }
 
 TEST_F(HelpViewerTest, FifoOfThatNameIsNotOpened) {

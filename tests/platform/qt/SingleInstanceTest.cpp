@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -363,7 +364,11 @@ TEST_F(SingleInstanceTest, LockHeldTooLongIsReportedAndTheSocketLeftAlone) {
   testing::internal::CaptureStderr();
   {
     SingleInstance instance;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(instance.HandOverToRunning(), HandOver::NoInstance);
+    // It waits its two seconds and then no longer than a loaded machine adds: far less
+    // than the twenty a wait ten times too long would cost every start.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
     EXPECT_FALSE(instance.Listen());
   }
   ExpectOneLineNaming(testing::internal::GetCapturedStderr(), lockPath);
