@@ -17,6 +17,9 @@ class LinuxMemorySource : public IMemorySource {
   LinuxMemorySource();
   MemoryCounters Read() override;
   std::optional<double> ReadPressure() override;
+  // Whose memory the figures are: the cgroup whose limit bounds them, found at
+  // construction; none where they are the machine's.
+  const MemoryScope& Scope() const { return scope_; }
 
   // The files of one cgroup level: v2 memory.max, memory.current, memory.stat,
   // memory.swap.max and memory.swap.current; v1 the memory and memory+swap counterparts.
@@ -29,4 +32,5 @@ class LinuxMemorySource : public IMemorySource {
   KeptOpenFile memInfo_;
   std::vector<LevelFiles> limitedLevels_;
   KeptOpenFile pressure_;
+  MemoryScope scope_;
 };
