@@ -110,6 +110,17 @@ TEST_F(LowMemoryWarningMonitorTest, ListensToTheWorldWhileItExists) {
 
 namespace {
 
+// A monitor that names programs from the scanner's scans.
+class ScanningMonitorTest : public LowMemoryWarningMonitorTest {
+ protected:
+  void ScanWith(FakeProcessScanner& scanner) {
+    monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor, world.memory,
+                                                         outside.clock, &scanner);
+    monitor->SetLimits(TWarningSettings{});
+    monitor->SetEnabled(true);
+  }
+};
+
 ProcessMemory Process(int pid, const char* program, std::uint64_t size, bool counted = true) {
   ProcessMemory p;
   p.Pid = pid;
@@ -123,12 +134,9 @@ ProcessMemory Process(int pid, const char* program, std::uint64_t size, bool cou
 // without a notice scan nothing. It goes once the scan is in, and names only members
 // of the memory whose free figure raised it (here a cgroup: the programs outside are
 // larger still).
-TEST_F(LowMemoryWarningMonitorTest, TheNoticeNamesWhoHoldsTheMostFromOneScanPerEpisode) {
+TEST_F(ScanningMonitorTest, TheNoticeNamesWhoHoldsTheMostFromOneScanPerEpisode) {
   FakeProcessScanner scanner;
-  monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor, world.memory,
-                                                       outside.clock, &scanner);
-  monitor->SetLimits(TWarningSettings{});
-  monitor->SetEnabled(true);
+  ScanWith(scanner);
   Check();
   EXPECT_EQ(scanner.scans, 0);
   SetFree(4);
@@ -148,12 +156,9 @@ TEST_F(LowMemoryWarningMonitorTest, TheNoticeNamesWhoHoldsTheMostFromOneScanPerE
 }
 
 // A monitor that goes while its scan runs sends nothing afterwards.
-TEST_F(LowMemoryWarningMonitorTest, AMonitorGoneBeforeItsScanSendsNothing) {
+TEST_F(ScanningMonitorTest, AMonitorGoneBeforeItsScanSendsNothing) {
   FakeProcessScanner scanner;
-  monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor, world.memory,
-                                                       outside.clock, &scanner);
-  monitor->SetLimits(TWarningSettings{});
-  monitor->SetEnabled(true);
+  ScanWith(scanner);
   SetFree(4);
   Check();
   EXPECT_EQ(scanner.Waiting(), 1);
