@@ -55,7 +55,7 @@ scenario() {
   pid=$!
   E2E_PIDS+=("$pid")
   for q in 1 2; do
-    bash -c 'exec -a quitter "$@"' "$holder" $quitter_mib >"$E2E_TMP/quitter-$kind-$q.log" 2>&1 &
+    bash -c 'exec -a "$0" "$@"' quitter "$holder" $quitter_mib >"$E2E_TMP/quitter-$kind-$q.log" 2>&1 &
     quitters+=($!)
     E2E_PIDS+=($!)
   done

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/ProgramSizes.h"
 #include "engine/ProgramSizesText.h"
 #include "engine/ShownName.h"
+
+// A failed comparison names the programs.
+void PrintTo(const ProgramSize& program, std::ostream* out) { *out << program.Name << " " << program.Bytes; }
 
 namespace {
 
