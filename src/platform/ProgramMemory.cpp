@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 std::vector<ProgramMemory> GroupByProgram(const std::vector<ProcessMemory>& processes) {
   std::map<std::string_view, ProgramMemory> programs;
