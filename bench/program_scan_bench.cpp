@@ -1,6 +1,6 @@
-// Who holds the memory: a scan of 500 processes (status, cmdline and smaps_rollup of
-// each, grouped by program) against one plain read of each process's status file, in
-// the same run. The tree is written to a temporary folder in the shapes of /proc, so
+// Who holds the memory: a scan of 3,000 processes (status, stat, cmdline and
+// smaps_rollup of each, and cgroup where only a cgroup's members count) against one
+// plain read of each process's status file, in the same run. The tree is written to a temporary folder in the shapes of /proc, so
 // the figure is the same on every machine; the real /proc follows for comparison (its
 // smaps_rollup costs the kernel a walk of each process's mappings).
 #include <dirent.h>
@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kRounds = 9;
-constexpr int kProcesses = 500;
+constexpr int kProcesses = 3000;
 constexpr int kPrograms = 40;
 
 const char kStatus[] =
@@ -49,6 +49,14 @@ const char kRollup[] =
     "FilePmdMapped:         0 kB\nShared_Hugetlb:        0 kB\nPrivate_Hugetlb:       0 kB\nSwap:             %6d kB\n"
     "SwapPss:          %6d kB\nLocked:                0 kB\n";
 
+const char kStat[] =
+    "%d (%s) S 1 %d %d 34816 %d 4194304 2279 0 0 0 120 30 0 0 20 0 12 0 %d 827461632 18904 "
+    "18446744073709551615 94371413872640 94371414098993 140727829371504 0 0 0 0 4096 134234626 0 0 0 17 3 0 0 0 0 0 "
+    "94371414120432 94371414126880 94371436318720 140727829376873 140727829376893 140727829376893 140727829377006 0\n";
+
+// Where Corvane's figures are a cgroup's, a scan also reads each process's cgroup.
+const MemoryScope kScope{true, "/user.slice/user-1000.slice"};
+
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string Printed(const char* format, auto... values) {
@@ -57,8 +65,9 @@ std::string Printed(const char* format, auto... values) {
   return text;
 }
 
-// 500 processes of 40 programs, with a few kernel threads among them; a tenth have
-// no smaps_rollup (another user's processes, as a user sees them).
+// 3,000 processes of 40 programs, with a few kernel threads among them; a tenth have
+// no smaps_rollup (another user's processes, as a user sees them), and half live in
+// the cgroup kScope.
 void WriteTree(const std::string& root) {
   for (int i = 0; i < kProcesses; ++i) {
     const int pid = 1000 + i;
@@ -74,6 +83,9 @@ void WriteTree(const std::string& root) {
     Write(dir + "/status", Printed(kStatus, program.c_str(), pid, pid, pid, pid, pid, pid, rss, rss, swap));
     Write(dir + "/cmdline", "/usr/lib/" + program + "/" + program + std::string("\0--type=renderer\0--lang=en\0", 27));
     Write(dir + "/comm", program + "\n");
+    Write(dir + "/stat", Printed(kStat, pid, program.c_str(), pid, pid, pid, 5000000 + i));
+    Write(dir + "/cgroup", i % 2 == 0 ? "0::/user.slice/user-1000.slice/session-2.scope\n"
+                                      : "0::/system.slice/build.service\n");
     if (i % 10 != 1) Write(dir + "/smaps_rollup", Printed(kRollup, rss, rss / 2, swap, swap / 2));
   }
 }
@@ -97,23 +109,22 @@ std::size_t ReadEachStatus(const std::string& root) {
 }
 
 void Measure(const char* what, const std::string& root) {
-  std::size_t sink = 0, programs = 0;
+  std::size_t sink = 0, processes = 0;
   const double floor = BestTime(kRounds, [&] { sink += ReadEachStatus(root); });
-  const auto scanTime = [&](std::chrono::milliseconds budget) {
-    return BestTime(kRounds, [&] { programs = ScanProgramMemory(root, budget).size(); });
+  const auto scanTime = [&](const MemoryScope& scope, std::chrono::milliseconds budget) {
+    return BestTime(kRounds, [&] { processes = ScanProcessMemory(root, scope, budget).size(); });
   };
-  const double unbounded = scanTime(std::chrono::hours(1));
-  const double bounded = scanTime(kProportionalBudget);
-  const double statusOnly = scanTime(std::chrono::milliseconds(0));
-  std::size_t processes = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(root))
-    processes += entry.path().filename().string().find_first_not_of("0123456789") == std::string::npos;
-  std::printf("%s: %zu folders, %zu programs\n", what, processes, programs);
-  std::printf("  status reads (floor)          %8.3f ms\n", floor * 1e3);
-  std::printf("  scan, every smaps_rollup      %8.3f ms  ratio %6.2f\n", unbounded * 1e3, unbounded / floor);
-  std::printf("  scan, %3lld ms for smaps_rollup %8.3f ms  ratio %6.2f\n",
+  const double unbounded = scanTime({}, std::chrono::hours(1));
+  const double bounded = scanTime({}, kProportionalBudget);
+  const double scoped = scanTime(kScope, kProportionalBudget);
+  const double statusOnly = scanTime({}, std::chrono::milliseconds(0));
+  std::printf("%s: %zu processes with memory\n", what, processes);
+  std::printf("  status reads (floor)              %8.3f ms\n", floor * 1e3);
+  std::printf("  scan, every smaps_rollup          %8.3f ms  ratio %6.2f\n", unbounded * 1e3, unbounded / floor);
+  std::printf("  scan, %3lld ms for smaps_rollup     %8.3f ms  ratio %6.2f\n",
               static_cast<long long>(kProportionalBudget.count()), bounded * 1e3, bounded / floor);
-  std::printf("  scan, status files only       %8.3f ms  ratio %6.2f%s\n", statusOnly * 1e3, statusOnly / floor,
+  std::printf("  the same, members of a cgroup     %8.3f ms  ratio %6.2f\n", scoped * 1e3, scoped / floor);
+  std::printf("  scan, status files only           %8.3f ms  ratio %6.2f%s\n", statusOnly * 1e3, statusOnly / floor,
               sink == 0 ? "  (nothing read!)" : "");
 }
 
@@ -123,7 +134,7 @@ int main() {
   char dir[] = "/tmp/corvane-bench-XXXXXX";
   if (::mkdtemp(dir) == nullptr) return 1;
   WriteTree(dir);
-  Measure("500 processes, temp tree", dir);
+  Measure("3,000 processes, temp tree", dir);
   std::filesystem::remove_all(dir);
   Measure("this machine's /proc", "/proc");
   return 0;

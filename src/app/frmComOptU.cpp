@@ -75,7 +75,7 @@ void TfrmComOpt::FormActivate() {
   run_ = std::make_unique<TOptimizationRun>(services_.Timers, clock_,
                                             TOptimizationRun::FurtherPasses::SameTarget);
   run_->OptimTimer().OnTimer = [this] { OptimMon(); };
-  run_->ScanPrograms = services_.ScanPrograms;
+  run_->Scanner = services_.ProcessScanner;
   run_->ReadSwapInRam = services_.ReadSwapInRam;
   run_->OnNextPass = [this] {
     pbComOpt->setValue(0);

@@ -1,5 +1,7 @@
 #include "engine/OptimizationOutcome.h"
 
+#include "engine/ShownName.h"
+
 namespace {
 
 std::string Amount(std::uint64_t bytes, std::uint64_t divisor, const std::string& unit) {
@@ -63,7 +65,12 @@ std::string OutcomeAccount(const TOptimizationOutcome& outcome, std::uint64_t di
   if (outcome.SwapRamTaken != 0)
     text += " Swap kept in RAM took " + amount(outcome.SwapRamTaken) + " of it.";
   text += std::string(" It ended because ") + Reason(outcome.End).sentence + ".";
-  if (!outcome.GaveUpMost.empty()) text += " Gave up the most: " + outcome.GaveUpMost + ".";
+  std::string gaveUp;
+  for (const ProgramSize& program : outcome.GaveUpMost) {
+    if (divisor != 0 && program.Bytes < divisor) continue;
+    gaveUp += (gaveUp.empty() ? " Gave up the most: " : ", ") + ShownName(program.Name) + " " + amount(program.Bytes);
+  }
+  if (!gaveUp.empty()) text += gaveUp + ".";
   return text;
 }
 

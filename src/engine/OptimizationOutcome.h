@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/ProgramSizes.h"
 
 // The figures an optimization is judged by, in bytes, as the window shows them.
 struct MemoryFigures {
@@ -29,8 +32,8 @@ struct TOptimizationOutcome {
   std::int32_t Seconds = 0;
   // The RAM compressed swap took on during the run.
   std::uint64_t SwapRamTaken = 0;
-  // The programs that gave up the most resident memory, as text; empty when unknown.
-  std::string GaveUpMost;
+  // The programs that gave up the most memory, largest first; empty when unknown.
+  std::vector<ProgramSize> GaveUpMost;
 
   std::uint64_t Freed() const { return Gain(Before.AvailPhys, After.AvailPhys); }
   std::uint64_t MovedToSwap() const { return Gain(Before.SwapUsed, After.SwapUsed); }
@@ -47,7 +50,8 @@ std::string OutcomeHeadline(const TOptimizationOutcome& outcome, std::uint64_t d
                             const std::string& unit);
 
 // The full account in the same unit: what was freed, moved to swap and dropped from the
-// cache, the figures before and after, why it ended and who gave up the most.
+// cache, the figures before and after, why it ended and who gave up the most (a
+// program whose share is less than one unit is left out).
 std::string OutcomeAccount(const TOptimizationOutcome& outcome, std::uint64_t divisor,
                            const std::string& unit);
 

@@ -4,7 +4,6 @@
 #include "engine/CorvaneU.h"
 #include "engine/PassPlan.h"
 #include "engine/ProgramSizes.h"
-#include "engine/ProgramSizesText.h"
 
 TOptimizationRun::TOptimizationRun(ITimerFactory& timers, const IClock& clock, FurtherPasses further)
     : clock_(clock), further_(further), optimTimer_(timers.CreateTimer()) {
@@ -25,24 +24,44 @@ std::uint64_t SwapRam(const std::function<SwapInRam()>& read) { return read ? re
 }  // namespace
 
 void TOptimizationRun::Start(TCorvane& engine, std::int32_t targetMb, std::int32_t passes) {
-  programsBefore_ = ScanPrograms ? ScanPrograms() : std::vector<ProgramMemory>();
-  swapRamBefore_ = SwapRam(ReadSwapInRam);
-  swapRamTaken_ = 0;
   engine_ = &engine;
   targetMb_ = targetMb;
   passesLeft_ = passes;
   grew_ = false;
+  processesBefore_.clear();
+  // A cancel from now on, while the scan runs, stands for the pass not started yet;
+  // one of an earlier run stands for nothing.
+  engine.Balloon().Aborted = false;
+  if (Scanner == nullptr) {
+    StartFirstPass();
+    return;
+  }
+  scan_ = Scanner->Scan([this](std::vector<ProcessMemory> processes) {
+    scan_.reset();
+    processesBefore_ = std::move(processes);
+    StartFirstPass();
+  });
+}
+
+void TOptimizationRun::StartFirstPass() {
+  TCorvane& engine = *engine_;
+  const bool cancelled = engine.Balloon().Aborted;
+  swapRamBefore_ = SwapRam(ReadSwapInRam);
+  swapRamTaken_ = 0;
   optimTimer_->SetEnabled(true);
   startMs_ = clock_.NowMs();
   // The pass reads the figures as it starts, before the balloon takes anything.
   engine.StartPass(static_cast<std::uint32_t>(targetMb_));
+  // Cancelled while the first scan ran: the pass ends at its first step, as one
+  // cancelled at once does.
+  if (cancelled) engine.Balloon().Abort();
   outcome_ = {};
   outcome_.Before = FiguresOf(engine);
   outcome_.Maximum = targetMb_ == 0;
 }
 
 void TOptimizationRun::OptimMon() {
-  if (engine_ == nullptr || engine_->Balloon().Busy) return;
+  if (engine_ == nullptr || scan_ || engine_->Balloon().Busy) return;
   TCorvane& engine = *engine_;
   const TBalloon& balloon = engine.Balloon();
   optimTimer_->SetEnabled(false);
@@ -79,8 +98,19 @@ void TOptimizationRun::End() {
   else
     outcome_.End = OptimizationEnd::NoMoreGiven;
   outcome_.SwapRamTaken = swapRamTaken_;
-  if (ScanPrograms) outcome_.GaveUpMost = ProgramSizesText(GaveUpMost(programsBefore_, ScanPrograms(), 3));
-  programsBefore_.clear();
+  if (Scanner == nullptr || processesBefore_.empty()) {
+    Finish({});
+    return;
+  }
+  scan_ = Scanner->Scan([this](std::vector<ProcessMemory> processes) {
+    scan_.reset();
+    Finish(processes);
+  });
+}
+
+void TOptimizationRun::Finish(const std::vector<ProcessMemory>& after) {
+  outcome_.GaveUpMost = GaveUpMost(processesBefore_, after, outcome_.Freed(), 3);
+  processesBefore_.clear();
   engine_ = nullptr;
   if (OnEnded) OnEnded();
 }
@@ -94,6 +124,7 @@ bool TOptimizationRun::PassUnderWay() const {
 }
 
 void TOptimizationRun::StopWatching() {
+  scan_.reset();
   optimTimer_->SetEnabled(false);
   engine_ = nullptr;
 }

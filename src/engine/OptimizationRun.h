@@ -6,7 +6,7 @@
 
 #include "engine/OptimizationOutcome.h"
 #include "platform/Clock.h"
-#include "platform/ProgramMemory.h"
+#include "platform/ProcessScanner.h"
 #include "platform/SwapInRam.h"
 #include "platform/Timer.h"
 #include "platform/TimerFactory.h"
@@ -37,18 +37,21 @@ class TOptimizationRun {
   // The monitor timer's event: nothing while the pass runs; then a further pass, or
   // the end of the run.
   void OptimMon();
-  // A pass is growing the balloon right now.
+  // A pass is growing the balloon right now (not while a scan is awaited).
   bool PassUnderWay() const;
-  // Nothing more is watched: the engine is about to go.
+  // Nothing more is watched, and a scan's answer is not awaited: the engine is about
+  // to go.
   void StopWatching();
 
   // Runs as a further pass is about to start; PassesLeft and TargetMb are its own.
   std::function<void()> OnNextPass;
   // Runs when the run is over; the run uses the engine no more.
   std::function<void()> OnEnded;
-  // Where given, a run scans the programs as it starts and ends, and its outcome names
-  // those that gave up the most resident memory.
-  std::function<std::vector<ProgramMemory>()> ScanPrograms;
+  // Where given, a run scans the processes as it starts and ends, and its outcome names
+  // the programs that gave up the most memory. The first pass starts once the first
+  // scan is in (pages pushed out before it would not count), and OnEnded runs once the
+  // last is; the window's event loop runs meanwhile.
+  IProcessScanner* Scanner = nullptr;
   // Where given, the RAM that compressed swap takes: what it took on during the run
   // counts toward the target, since pushing pages into it frees less than it moves.
   std::function<SwapInRam()> ReadSwapInRam;
@@ -75,7 +78,10 @@ class TOptimizationRun {
   void SetMinimizeAfter(bool value) { minimizeAfter_ = value; }
 
  private:
+  void StartFirstPass();
   void End();
+  // Names who gave up memory, from the scan after the run, and tells the run is over.
+  void Finish(const std::vector<ProcessMemory>& after);
   // Free physical memory as the target counts it: with the RAM compressed swap took on.
   std::uint32_t CountedFreeMb() const;
 
@@ -92,9 +98,11 @@ class TOptimizationRun {
   bool grew_ = false;
   bool memoryTooLow_ = false;
   TOptimizationOutcome outcome_;
-  std::vector<ProgramMemory> programsBefore_;
+  std::vector<ProcessMemory> processesBefore_;
   std::uint64_t swapRamBefore_ = 0;
   std::uint64_t swapRamTaken_ = 0;
   bool exitAfter_ = false;
   bool minimizeAfter_ = false;
+  // Last, so that a scan's answer is dropped before anything it would use goes.
+  std::unique_ptr<IProcessScanner::Pending> scan_;
 };

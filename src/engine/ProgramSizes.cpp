@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <utility>
+
+#include "platform/ProgramMemory.h"
 
 namespace {
 
@@ -18,24 +21,35 @@ std::vector<ProgramSize> Largest(std::vector<ProgramSize> sizes, std::size_t cou
   return sizes;
 }
 
+std::uint64_t Rise(std::uint64_t from, std::uint64_t to) { return to > from ? to - from : 0; }
+
 }  // namespace
 
-std::vector<ProgramSize> HoldingMost(const std::vector<ProgramMemory>& scan, std::size_t count) {
+std::vector<ProgramSize> HoldingMost(const std::vector<ProcessMemory>& scan, std::size_t count) {
   std::vector<ProgramSize> sizes;
-  sizes.reserve(scan.size());
-  for (const ProgramMemory& program : scan) sizes.push_back({program.Name, program.Size});
+  for (const ProgramMemory& program : GroupByProgram(scan)) sizes.push_back({program.Name, program.Size});
   return Largest(std::move(sizes), count);
 }
 
-std::vector<ProgramSize> GaveUpMost(const std::vector<ProgramMemory>& before,
-                                    const std::vector<ProgramMemory>& after, std::size_t count) {
-  std::map<std::string_view, std::uint64_t> residentAfter;
-  for (const ProgramMemory& program : after) residentAfter.emplace(program.Name, program.Resident);
-  std::vector<ProgramSize> given;
-  for (const ProgramMemory& program : before) {
-    const auto found = residentAfter.find(program.Name);
-    if (found == residentAfter.end() || found->second >= program.Resident) continue;
-    given.push_back({program.Name, program.Resident - found->second});
+std::vector<ProgramSize> GaveUpMost(const std::vector<ProcessMemory>& before,
+                                    const std::vector<ProcessMemory>& after, std::uint64_t freed,
+                                    std::size_t count) {
+  std::map<std::pair<int, std::uint64_t>, const ProcessMemory*> earlier;
+  for (const ProcessMemory& process : before)
+    if (process.Counted) earlier.emplace(std::pair(process.Pid, process.StartTime), &process);
+  std::map<std::string_view, std::uint64_t> given;
+  for (const ProcessMemory& process : after) {
+    if (!process.Counted) continue;
+    const auto found = earlier.find({process.Pid, process.StartTime});
+    if (found == earlier.end()) continue;
+    const ProcessMemory& was = *found->second;
+    const std::uint64_t bytes =
+        std::max(Rise(process.Resident, was.Resident), Rise(was.Swapped, process.Swapped));
+    if (bytes != 0) given[process.Program] += bytes;
   }
-  return Largest(std::move(given), count);
+  const std::uint64_t least = std::max(kLeastGivenUp, freed / kLeastGivenUpShare);
+  std::vector<ProgramSize> sizes;
+  for (const auto& [name, bytes] : given)
+    if (bytes >= least) sizes.push_back({std::string(name), bytes});
+  return Largest(std::move(sizes), count);
 }

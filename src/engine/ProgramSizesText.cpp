@@ -1,7 +1,6 @@
 #include "engine/ProgramSizesText.h"
 
-#include <string_view>
-
+#include "engine/ShownName.h"
 #include "platform/Rounding.h"
 
 namespace {
@@ -10,23 +9,6 @@ constexpr long double kKb = 1024.0L, kMb = kKb * 1024, kGb = kMb * 1024;
 
 std::uint64_t Rounded(std::uint64_t bytes, long double unit) {
   return static_cast<std::uint64_t>(RoundHalfEven(static_cast<long double>(bytes) / unit));
-}
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::string ShownName(std::string_view name) {
-  std::string shown;
-  std::size_t end = name.size();
-  if (end > kShownNameBytes) {
-    end = kShownNameBytes;
-    while (end > 0 && IsUtf8Continuation(name[end])) --end;
-  }
-  for (std::size_t i = 0; i < end; ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    shown += c < 0x20 || c == 0x7F ? '?' : name[i];
-  }
-  if (end < name.size()) shown += "...";
-  return shown;
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,10 +13,6 @@
 // is given in it ("1.0 Gb", not "1024 Mb").
 std::string SizeText(std::uint64_t bytes);
 
-// The most bytes of a program's name a text shows.
-constexpr std::size_t kShownNameBytes = 32;
-
 // Each program's name and size, in the order given, separated by ", "; empty for none.
-// Names come from other users' processes: control characters become "?" and a name
-// longer than kShownNameBytes is cut (at a character's start) and ends in "...".
+// Names come from other users' processes and are shown as ShownName makes them.
 std::string ProgramSizesText(const std::vector<ProgramSize>& programs);

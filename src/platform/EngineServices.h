@@ -7,7 +7,7 @@
 #include "platform/BalloonBuffer.h"
 #include "platform/MemorySource.h"
 #include "platform/MessagePump.h"
-#include "platform/ProgramMemory.h"
+#include "platform/ProcessScanner.h"
 #include "platform/SwapInRam.h"
 #include "platform/TimerFactory.h"
 
@@ -24,9 +24,9 @@ struct EngineServices {
   // (TProfileFile::LockFolder); asked at each write, as it may be made on demand.
   // Empty when there is none.
   std::function<std::string()> ProfileLockFolder = [] { return std::string(); };
-  // The memory each running program holds now: a scan of every process, for the
-  // moments that name programs, never for a refresh.
-  std::function<std::vector<ProgramMemory>()> ScanPrograms = [] { return std::vector<ProgramMemory>(); };
+  // Scans of every process, for the moments that name programs, never for a refresh;
+  // none: programs are not named.
+  IProcessScanner* ProcessScanner = nullptr;
   // Which swap is compressed RAM, and how much RAM it takes now.
   std::function<SwapInRam()> ReadSwapInRam = [] { return SwapInRam(); };
 };

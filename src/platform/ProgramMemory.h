@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/ProcessMemory.h"
 
 // The memory one program holds: all its running processes together, found by a scan
 // of the system's processes at one moment.
@@ -12,3 +15,7 @@ struct ProgramMemory {
   std::uint64_t Swapped = 0;   // bytes of its processes in swap
   int Processes = 0;
 };
+
+// The counted processes of a scan grouped by program, the largest Size first (ties by
+// name); the processes of other memory than the one shown are left out.
+std::vector<ProgramMemory> GroupByProgram(const std::vector<ProcessMemory>& processes);

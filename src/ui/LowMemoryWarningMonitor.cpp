@@ -29,12 +29,8 @@ int InPercentRange(std::int32_t value, int fallback) {
 
 TLowMemoryWarningMonitor::TLowMemoryWarningMonitor(
     INotifier& notifier, ILowMemoryMonitor& monitor, IMemorySource& pressure, const IClock& clock,
-    std::function<std::vector<ProgramMemory>()> scanPrograms)
-    : notifier_(notifier),
-      monitor_(monitor),
-      pressure_(pressure),
-      clock_(clock),
-      scanPrograms_(std::move(scanPrograms)) {
+    IProcessScanner* scanner)
+    : notifier_(notifier), monitor_(monitor), pressure_(pressure), clock_(clock), scanner_(scanner) {
   notifier_.OnAction = [this] {
     Guarded([this] {
       if (OnOptimize) OnOptimize();
@@ -118,11 +114,23 @@ void TLowMemoryWarningMonitor::SendNotice(const TCorvane& engine, bool freeLow, 
                  .arg(RoundHalfEven(*pressure));
   else if (pressed)
     lines << QStringLiteral("The system's low-memory monitor reports that memory is running low");
-  // Once per episode, so the scan of every process costs nothing between warnings.
-  if (scanPrograms_) {
-    const std::string holders = ProgramSizesText(HoldingMost(scanPrograms_(), 3));
-    if (!holders.empty()) lines << QStringLiteral("Holding the most: ") + QString::fromStdString(holders);
+  if (scanner_ == nullptr) {
+    Notify(lines);
+    return;
   }
+  // Once per episode, so the scan of every process costs nothing between warnings.
+  // Should another notice come before the scan is in, it goes with the latest lines.
+  noticeLines_ = lines;
+  if (scan_) return;
+  scan_ = scanner_->Scan([this](std::vector<ProcessMemory> processes) {
+    scan_.reset();
+    const std::string holders = ProgramSizesText(HoldingMost(processes, 3));
+    if (!holders.empty()) noticeLines_ << QStringLiteral("Holding the most: ") + QString::fromStdString(holders);
+    Notify(noticeLines_);
+  });
+}
+
+void TLowMemoryWarningMonitor::Notify(const QStringList& lines) {
   const QString title = QStringLiteral("Memory is running low");
   const QString text = lines.join(QLatin1Char('\n'));
   notifier_.Notify(title.toStdString(), text.toStdString(), "Optimize");

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +12,7 @@
 #include "platform/LowMemoryMonitor.h"
 #include "platform/MemorySource.h"
 #include "platform/Notifier.h"
-#include "platform/ProgramMemory.h"
+#include "platform/ProcessScanner.h"
 #include "ui/MainSettings.h"
 
 class TCorvane;
@@ -21,10 +23,10 @@ class TCorvane;
 // window's, through the callbacks.
 class TLowMemoryWarningMonitor {
  public:
-  // scanPrograms, where given, names in the notice the programs holding the most.
+  // scanner, where given, names in the notice the programs holding the most: the
+  // notice goes once its scan is in.
   TLowMemoryWarningMonitor(INotifier& notifier, ILowMemoryMonitor& monitor, IMemorySource& pressure,
-                           const IClock& clock,
-                           std::function<std::vector<ProgramMemory>()> scanPrograms = {});
+                           const IClock& clock, IProcessScanner* scanner = nullptr);
   ~TLowMemoryWarningMonitor();
   TLowMemoryWarningMonitor(const TLowMemoryWarningMonitor&) = delete;
   TLowMemoryWarningMonitor& operator=(const TLowMemoryWarningMonitor&) = delete;
@@ -54,15 +56,20 @@ class TLowMemoryWarningMonitor {
   void MonitorWarning(int level);
   void SendNotice(const TCorvane& engine, bool freeLow, bool pressed, std::optional<double> pressure);
   void Show(bool raised);
+  void Notify(const QStringList& lines);
 
   INotifier& notifier_;
   ILowMemoryMonitor& monitor_;
   IMemorySource& pressure_;
   const IClock& clock_;
-  std::function<std::vector<ProgramMemory>()> scanPrograms_;
+  IProcessScanner* scanner_;
   bool enabled_ = false;
   WarningThresholds limits_;
   WarningState now_;
   std::optional<std::int64_t> monitorWarningMs_;  // the low-memory monitor's latest warning
   std::optional<std::int64_t> optimizationEndMs_;
+  // The lines of the notice that waits for its scan; last, so that the scan's answer
+  // is dropped first.
+  QStringList noticeLines_;
+  std::unique_ptr<IProcessScanner::Pending> scan_;
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <stdexcept>
 
 #include "engine/BalloonU.h"
@@ -125,7 +126,10 @@ void TfrmMainCorvane::ShowOutcome(const TOptimizationOutcome& outcome) {
   const TCorvane& engine = Eng();
   const std::string unit = engine.Kilobytes ? "Kb" : "Mb";
   sbAppHintsPanel0->setText(QString::fromStdString(OutcomeHeadline(outcome, engine.Divisor, unit)));
-  sbAppHintsPanel0->setToolTip(QString::fromStdString(OutcomeAccount(outcome, engine.Divisor, unit)));
+  // The account names other users' programs: shown as text, never as markup, although
+  // Qt takes a tooltip with a tag in its first line for rich text.
+  sbAppHintsPanel0->setToolTip(Qt::convertFromPlainText(
+      QString::fromStdString(OutcomeAccount(outcome, engine.Divisor, unit)), Qt::WhiteSpaceNormal));
   // The tray's hint counts whole MiB, as its figures do.
   outcomeHint_.Show(QString::fromStdString(OutcomeShort(outcome, 1048576, "Mb", true)),
                     QString::fromStdString(OutcomeShort(outcome, 1048576, "Mb", false)));

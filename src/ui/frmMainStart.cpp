@@ -102,7 +102,7 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   optimization_->OptimTimer().OnTimer = [this] { Guarded([this] { OptimMon(this); }); };
   optimization_->OnNextPass = [this] { OptimizationNextPass(); };
   optimization_->OnEnded = [this] { OptimizationEnded(); };
-  optimization_->ScanPrograms = services_.ScanPrograms;
+  optimization_->Scanner = services_.ProcessScanner;
   optimization_->ReadSwapInRam = services_.ReadSwapInRam;
 }
 

@@ -56,7 +56,7 @@ TfrmMainCorvane::TfrmMainCorvane(const EngineServices& services, const WindowSer
       world_(world),
       warning_(std::make_unique<TLowMemoryWarningMonitor>(world.Notifier, world.MemoryMonitor,
                                                           services.Memory, world.Clock,
-                                                          services.ScanPrograms)),
+                                                          services.ProcessScanner)),
       swapInRam_(services.ReadSwapInRam) {
   BuildForm();
   WireEvents();

@@ -3,7 +3,11 @@
 # memory and `corvane /O 90` share a 512 MiB memory cgroup with room for swap. The pass
 # pushes the idle program's pages out: its VmSwap grows, its data reads back intact,
 # nothing is OOM-killed, Corvane exits 0, and the account it writes to a terminal says
-# that free memory grew by what it says it freed. Runs once on a zram device (swap in
+# that free memory grew by what it says it freed. It names the idle program among those
+# that gave up the most, as text: its name holds markup, a C1 control and a
+# right-to-left override. Two programs named `quitter` run outside the cgroup, and one
+# of them ends during the pass: they gave nothing to it and are not named. Runs once on
+# a zram device (swap in
 # compressed RAM) and once on a swap file, whichever of them the machine allows; needs
 # root to switch swap on, and skips without it.
 #
@@ -19,28 +23,57 @@ mib=$((1024 * 1024))
 limit=$((512 * mib))
 held_mib=300
 
+# The idle program's name as its processes show it: markup, U+009B and U+202E.
+holder_name=$'<b>hold\xc2\x9bx\xe2\x80\xaey'
+holder_shown='<b>hold?x?y'
+quitter_mib=40
+
 # Prints the value of the last "checksum" line of file $1.
 last_checksum() { awk '$1 == "checksum" {sum = $2} END {print sum}' "$1"; }
 checksums_at_least() { [ "$(grep -c '^checksum ' "$1")" -ge "$2" ]; }
 
 # One run of the scenario on the swap that is on now; $1 names it.
 scenario() {
-  local kind=$1 cg log pid first swap_before swap_after grown_mib out rc line held ram
+  local kind=$1 cg log pid first swap_before swap_after grown_mib out rc line held ram q quitters=() corvane_pid
   e2e_make_cgroup $limit $((1024 * mib))
   cg=$E2E_CGROUP
   [ -n "$cg" ] || e2e_skip "no memory cgroup can be made here"
 
   log="$E2E_TMP/holder-$kind.log"
-  e2e_in_cgroup "$cg" "$HOLDER" $held_mib >"$log" 2>&1 &
+  e2e_in_cgroup "$cg" bash -c 'exec -a "$0" "$@"' "$holder_name" "$HOLDER" $held_mib >"$log" 2>&1 &
   pid=$!
   E2E_PIDS+=("$pid")
+  for q in 1 2; do
+    bash -c 'exec -a "$0" "$@"' quitter "$HOLDER" $quitter_mib >"$E2E_TMP/quitter-$kind-$q.log" 2>&1 &
+    quitters+=($!)
+    E2E_PIDS+=($!)
+  done
   e2e_wait_for 60 grep -q '^checksum ' "$log" || e2e_fail "$kind: the holder did not fill its memory"
+  for q in 1 2; do
+    e2e_wait_for 60 grep -q '^checksum ' "$E2E_TMP/quitter-$kind-$q.log" || e2e_fail "$kind: quitter $q did not start"
+  done
   first=$(last_checksum "$log")
   swap_before=$(swap_of_process "$pid")
 
   out="$E2E_TMP/corvane-$kind.log"
-  swap_run_on_terminal "$cg" "$out" "$corvane" /O 90
+  swap_run_on_terminal "$cg" "$out" "$corvane" /O 90 &
+  local run=$!
+  # The first quitter ends once the balloon has grown: between the scans before and
+  # after the pass.
+  local deadline=$((SECONDS + 60)) during=
+  while [ $SECONDS -lt $deadline ] && kill -0 "$run" 2>/dev/null; do
+    corvane_pid=$(balloon_holder "$cg")
+    if [ -n "$corvane_pid" ]; then
+      kill "${quitters[0]}"
+      during=yes
+      break
+    fi
+    sleep 0.02
+  done
+  wait "$run"
   rc=$?
+  [ -n "$during" ] || e2e_fail "$kind: the pass ended before a quitter could end during it"
+  wait "${quitters[0]}" 2>/dev/null
   swap_after=$(swap_of_process "$pid")
   grown_mib=$(((swap_after - swap_before) / 1024))
   line=$(swap_account_line "$out")
@@ -82,6 +115,27 @@ scenario() {
   [ "$moved" -ge $((grown_mib - 1)) ] ||
     e2e_fail "$kind: the account moved $moved Mb to swap, the holder alone $grown_mib MiB"
 
+  # Who gave up memory: the idle program, by about what went to swap, its name as
+  # text; never a quitter, and no control character reaches the terminal.
+  local named
+  named=$(sed -n 's/.* Gave up the most: \(.*\)\.$/\1/p' <<<"$line")
+  [ -n "$named" ] || e2e_fail "$kind: the account names nobody: $line"
+  echo "$kind: gave up the most: $named"
+  [[ $named != *quitter* ]] || e2e_fail "$kind: a quitter outside the cgroup was named: $named"
+  local entry gave=
+  while IFS= read -r entry; do
+    [[ $entry == "$holder_shown "*" Mb" ]] && gave=${entry#"$holder_shown "} && gave=${gave% Mb}
+  done < <(sed 's/, /\n/g' <<<"$named")
+  [ -n "$gave" ] || e2e_fail "$kind: the holder is not named as $holder_shown: $named"
+  [ "$gave" -ge $((grown_mib - 2)) ] && [ "$gave" -le $held_mib ] ||
+    e2e_fail "$kind: the holder gave up $gave Mb by the account, its swap grew by $grown_mib MiB"
+  local raw
+  for raw in $'\x9b' $'\xe2\x80\xae' $'\x1b'; do
+    ! LC_ALL=C grep -qF "$raw" "$out" || e2e_fail "$kind: a control character reached the terminal: $(od -c "$out" | head -20)"
+  done
+  kill "${quitters[1]}"
+  wait "${quitters[1]}" 2>/dev/null
+
   # Every page back from swap, each where it was.
   kill -USR1 "$pid"
   e2e_wait_for 120 checksums_at_least "$log" 2 || e2e_fail "$kind: the holder did not read its memory back"
@@ -92,6 +146,16 @@ scenario() {
   E2E_PIDS=()
   e2e_cleanup_cgroups
   E2E_CGROUPS=()
+}
+
+# The pid of Corvane in cgroup $1 once its balloon holds 64 MiB or more; nothing before.
+balloon_holder() {
+  local p rss
+  while read -r p; do
+    [ "$(cat "/proc/$p/comm" 2>/dev/null)" = corvane ] || continue
+    rss=$(awk '$1 == "VmRSS:" {print $2}' "/proc/$p/status" 2>/dev/null)
+    [ "${rss:-0}" -ge $((64 * 1024)) ] && echo "$p"
+  done <"$1/cgroup.procs"
 }
 
 kinds=0

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,13 +54,43 @@ TEST(OptimizationOutcome, AccountNamesEveryFigureTheReasonAndWhoGaveUp) {
             "swap, 150 Mb of cache dropped. It ended because the target was reached.");
   o.End = OptimizationEnd::SafetyReserve;
   o.SwapRamTaken = 200 * MiB;
-  o.GaveUpMost = "firefox 400 Mb, code 120 Mb";
+  o.GaveUpMost = {{"firefox", 400 * MiB}, {"code", 120 * MiB}};
   EXPECT_EQ(OutcomeAccount(o, MiB, "Mb"),
             "Freed 812 Mb of physical memory (free 1200 Mb before, 2012 Mb after); 650 Mb moved to "
             "swap, 150 Mb of cache dropped. Swap kept in RAM took 200 Mb of it. It ended because "
             "the safety reserve was reached. Gave up the most: firefox 400 Mb, code 120 Mb.");
   EXPECT_EQ(OutcomeShort(o, MiB, "Mb", true), "Freed 812 Mb (safety reserve)");
   EXPECT_EQ(OutcomeShort(o, MiB, "Mb", false), "Freed 812 Mb");
+}
+
+// The list of who gave up memory speaks the account's unit, leaves out what is less than
+// one of it, and shows other users' names as text.
+TEST(OptimizationOutcome, WhoGaveUpFollowsTheUnitAndShowsNamesAsText) {
+  TOptimizationOutcome o = Outcome(OptimizationEnd::NoMoreGiven, false, 3);
+  const struct {
+    std::vector<ProgramSize> gaveUp;
+    std::uint64_t divisor;
+    const char* unit;
+    std::string ending;
+  } cases[] = {
+      {{{"bighold", 264 * MiB + 512 * 1024}, {"Isolated Web Co", 2 * MiB}}, MiB, "Mb",
+       " Gave up the most: bighold 264 Mb, Isolated Web Co 2 Mb."},
+      {{{"bighold", 264 * MiB + 512 * 1024}, {"Isolated Web Co", 2 * MiB}}, 1024, "Kb",
+       " Gave up the most: bighold 270848 Kb, Isolated Web Co 2048 Kb."},
+      {{{"bighold", 264 * MiB}, {"small", MiB - 1}}, MiB, "Mb", " Gave up the most: bighold 264 Mb."},
+      {{{"small", MiB - 1}}, MiB, "Mb", ""},
+      {{{"small", MiB - 1}}, 1024, "Kb", " Gave up the most: small 1023 Kb."},
+      {{{"<b>x\xC2\x9B\xE2\x80\xAEy</b>", 3 * MiB}}, MiB, "Mb", " Gave up the most: <b>x??y</b> 3 Mb."},
+      {{}, MiB, "Mb", ""},
+  };
+  const std::string reason = "It ended because the system gave no more.";
+  for (const auto& c : cases) {
+    o.GaveUpMost = c.gaveUp;
+    const std::string account = OutcomeAccount(o, c.divisor, c.unit);
+    const auto at = account.find(reason);
+    ASSERT_NE(at, std::string::npos) << account;
+    EXPECT_EQ(account.substr(at + reason.size()), c.ending);
+  }
 }
 
 // A figure that moved the other way (more free before than after, swap emptied, cache

@@ -214,27 +214,85 @@ TEST_F(OptimizationRunTest, OutcomeTellsWhatTheRunAchievedAndWhyItEnded) {
   }
 }
 
+ProcessMemory Process(int pid, const char* program, std::uint64_t resident, std::uint64_t swapped) {
+  ProcessMemory p;
+  p.Pid = pid;
+  p.StartTime = 1000;
+  p.Program = program;
+  p.Size = resident + swapped;
+  p.Resident = resident;
+  p.Swapped = swapped;
+  return p;
+}
+
 // Pushing pages into swap that lives in RAM takes RAM: what it took on counts toward the
-// target, so a run does not go on fighting itself; and the programs scanned before and
-// after name who gave up memory.
+// target, so a run does not go on fighting itself; and the processes scanned before
+// and after name who gave up memory. The pass waits for the first scan, which would
+// otherwise find pages already pushed out, and the run ends once the second is in.
 TEST_F(OptimizationRunTest, SwapKeptInRamCountsTowardTheTargetAndTheScansNameWhoGaveUp) {
   world.memory.readings = {{48 * MiB, 10 * MiB, 64 * MiB, 64 * MiB, 0}, {48 * MiB, 17 * MiB, 64 * MiB, 40 * MiB, 0}};
-  world.programs = {{"editor", 30 * MiB, 30 * MiB, 0, 1}, {"shell", 2 * MiB, 2 * MiB, 0, 1}};
-  world.laterScans = {world.programs,
-                      {{"editor", 12 * MiB, 10 * MiB, 20 * MiB, 1}, {"shell", 2 * MiB, 2 * MiB, 0, 1}}};
+  FakeProcessScanner scanner;
   SwapInRam zram;
   zram.Zram = true;
   zram.RamUsed = 1 * MiB;
   TOptimizationRun& r = Make(Further::SameTarget);
   r.ReadSwapInRam = [&zram] { return zram; };
-  r.ScanPrograms = world.Services().ScanPrograms;
+  r.Scanner = &scanner;
   r.Start(*engine, 20, 3);
-  EXPECT_EQ(world.scans, 1);
+  EXPECT_EQ(scanner.Waiting(), 1);
+  EXPECT_FALSE(engine->Balloon().Busy);
+  EXPECT_FALSE(Monitor().Enabled());
+  r.OptimMon();
+  EXPECT_EQ(ends, 0);
+  ASSERT_TRUE(scanner.Answer({Process(7, "editor", 30 * MiB, 0), Process(8, "shell", 2 * MiB, 0)}));
+  EXPECT_TRUE(r.PassUnderWay());
   zram.RamUsed = 5 * MiB;  // 17 MiB free and 4 MiB taken on by the swap: the target of 20 is met
   Finish();
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(scanner.Waiting(), 1);
   EXPECT_TRUE(further.empty());
   EXPECT_EQ(r.Outcome().End, OptimizationEnd::TargetReached);
   EXPECT_EQ(r.Outcome().SwapRamTaken, 4 * MiB);
-  EXPECT_EQ(r.Outcome().GaveUpMost, "editor 20 Mb");
-  EXPECT_EQ(world.scans, 2);
+  ASSERT_TRUE(scanner.Answer({Process(8, "shell", 2 * MiB, 0), Process(7, "editor", 10 * MiB, 20 * MiB)}));
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(r.Outcome().GaveUpMost, (std::vector<ProgramSize>{{"editor", 20 * MiB}}));
+  EXPECT_EQ(scanner.scans, 2);
+}
+
+// Cancelled while the first scan runs, the run ends as cancelled at the pass's first
+// step; dropped while a scan runs (the window goes), nothing answers into it.
+TEST_F(OptimizationRunTest, ACancelOrTheEndWhileAScanRuns) {
+  FakeProcessScanner scanner;
+  TOptimizationRun& r = Make(Further::SameTarget);
+  r.Scanner = &scanner;
+  engine->Balloon().Abort();  // a cancel of an earlier run stands for nothing
+  r.Start(*engine, 20, 1);
+  ASSERT_TRUE(scanner.Answer({Process(7, "editor", 30 * MiB, 0)}));
+  Finish();
+  ASSERT_TRUE(scanner.Answer({Process(7, "editor", 30 * MiB, 0)}));
+  EXPECT_EQ(r.Outcome().End, OptimizationEnd::NoMoreGiven);
+  EXPECT_EQ(world.buffer->peak, 20 * MiB);
+  EXPECT_EQ(ends, 1);
+
+  r.Start(*engine, 20, 1);
+  engine->Balloon().Abort();
+  ASSERT_TRUE(scanner.Answer({Process(7, "editor", 30 * MiB, 0)}));
+  world.buffer->peak = 0;
+  Finish();
+  EXPECT_LE(world.buffer->peak, engine->Balloon().Step);
+  ASSERT_TRUE(scanner.Answer({Process(7, "editor", 30 * MiB, 0)}));
+  EXPECT_EQ(r.Outcome().End, OptimizationEnd::Cancelled);
+  EXPECT_EQ(ends, 2);
+
+  r.Start(*engine, 20, 1);
+  r.StopWatching();
+  EXPECT_EQ(scanner.Waiting(), 0);
+  r.Start(*engine, 20, 1);
+  ASSERT_TRUE(scanner.Answer({Process(7, "editor", 30 * MiB, 0)}));
+  Finish();
+  EXPECT_EQ(scanner.Waiting(), 1);
+  run.reset();
+  EXPECT_EQ(scanner.Waiting(), 0);
+  EXPECT_FALSE(scanner.Answer({}));
+  EXPECT_EQ(ends, 2);
 }

@@ -106,21 +106,54 @@ TEST(CgroupLocation, FindsTheMemoryHierarchyAndEveryAncestor) {
     const char* mountinfo;
     bool v2;
     std::vector<std::string> dirs;
+    // As /proc/PID/cgroup names the same levels.
+    std::vector<std::string> paths;
   } cases[] = {
       {"v1 with named controller", "cgroup-v1.txt", "mountinfo-v1.txt", false,
        {"/sys/fs/cgroup/memory/process_api/9665df9868055a3f1139f682acf1293f",
-        "/sys/fs/cgroup/memory/process_api", "/sys/fs/cgroup/memory"}},
+        "/sys/fs/cgroup/memory/process_api", "/sys/fs/cgroup/memory"},
+       {"/process_api/9665df9868055a3f1139f682acf1293f", "/process_api", "/"}},
       {"v2 systemd session", "cgroup-v2.txt", "mountinfo-v2.txt", true,
        {"/sys/fs/cgroup/user.slice/user-1000.slice/session-2.scope",
-        "/sys/fs/cgroup/user.slice/user-1000.slice", "/sys/fs/cgroup/user.slice", "/sys/fs/cgroup"}},
+        "/sys/fs/cgroup/user.slice/user-1000.slice", "/sys/fs/cgroup/user.slice", "/sys/fs/cgroup"},
+       {"/user.slice/user-1000.slice/session-2.scope", "/user.slice/user-1000.slice", "/user.slice", "/"}},
       {"v2 container with a namespaced root", "cgroup-v2-container.txt", "mountinfo-v2-container.txt", true,
-       {"/sys/fs/cgroup"}},
+       {"/sys/fs/cgroup"}, {"/"}},
   };
   for (const auto& c : cases) {
     const CgroupLocation where = LocateMemoryCgroup(Fixture(c.cgroup), Fixture(c.mountinfo));
     EXPECT_EQ(where.V2, c.v2) << c.name;
     EXPECT_EQ(where.Dirs, c.dirs) << c.name;
+    EXPECT_EQ(where.Paths, c.paths) << c.name;
   }
+}
+
+// Whose memory a cgroup's figures count: the members of the cgroup and of those below
+// it, as each process's /proc/PID/cgroup names its place.
+TEST(CgroupLocation, MembersOfTheMemoryScope) {
+  const MemoryScope v2{true, "/user.slice/user-1000.slice"}, v1{false, "/process_api/9665df"};
+  const struct {
+    const char* cgroup;
+    MemoryScope scope;
+    bool member;
+  } cases[] = {
+      {"0::/user.slice/user-1000.slice\n", v2, true},
+      {"0::/user.slice/user-1000.slice/session-2.scope\n", v2, true},
+      {"0::/user.slice/user-1000.slice-old/x.scope\n", v2, false},  // only a like name
+      {"0::/user.slice\n", v2, false},                                // above it
+      {"0::/system.slice/ssh.service\n", v2, false},
+      {"0::/../../other.slice\n", MemoryScope{true, "/"}, false},    // outside the namespace
+      {"0::/..\n", MemoryScope{true, "/"}, false},
+      {"0::/anything\n", MemoryScope{true, "/"}, true},
+      {"", v2, false},
+      {"12:pids:/x\n4:memory:/process_api/9665df\n0::/\n", v1, true},
+      {"4:cpu,memory:/process_api/9665df/child\n", v1, true},
+      {"4:memory:/process_api/other\n0::/process_api/9665df\n", v1, false},  // v1 reads its own line
+      {"0::/process_api/9665df\n", v1, false},
+      {"0::/system.slice\n", MemoryScope{}, true},  // the machine's figures: everyone
+      {"", MemoryScope{}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InMemoryScope(c.cgroup, c.scope), c.member) << c.cgroup << " in " << c.scope.Cgroup;
 }
 
 TEST(CgroupLocation, NoMemoryControllerMeansNoBound) {

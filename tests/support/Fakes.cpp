@@ -48,18 +48,35 @@ EngineServices FakeEngineWorld::Services() {
                         },
                         [this] { return windowsFolder; },
                         [this] { return profileLockFolder; },
-                        [this] {
-                          ++scans;
-                          if (!laterScans.empty()) {
-                            programs = laterScans.front();
-                            laterScans.erase(laterScans.begin());
-                          }
-                          return programs;
-                        },
+                        processScanner,
                         [this] {
                           ++swapInRamReads;
                           return swapInRam;
                         }};
+}
+
+std::unique_ptr<IProcessScanner::Pending> FakeProcessScanner::Scan(Done done) {
+  ++scans;
+  auto pending = std::make_unique<Pending>();
+  requests_.push_back({pending->Wanted(), std::move(done)});
+  return pending;
+}
+
+bool FakeProcessScanner::Answer(std::vector<ProcessMemory> processes) {
+  while (!requests_.empty()) {
+    Request request = std::move(requests_.front());
+    requests_.pop_front();
+    if (!*request.wanted) continue;
+    request.done(std::move(processes));
+    return true;
+  }
+  return false;
+}
+
+int FakeProcessScanner::Waiting() const {
+  int waiting = 0;
+  for (const Request& request : requests_) waiting += *request.wanted ? 1 : 0;
+  return waiting;
 }
 
 ManualTimer& TickTimerOf(const TCorvane& engine) {

@@ -102,6 +102,25 @@ class FakeBalloonBuffer : public IBalloonBuffer {
   std::uint64_t size_ = 0;
 };
 
+// Scans of the processes that are answered when a test says so, as a worker thread
+// answers: later, from the event loop, never within Scan.
+class FakeProcessScanner : public IProcessScanner {
+ public:
+  std::unique_ptr<Pending> Scan(Done done) override;
+  // Answers the oldest scan that is still wanted; false when none is.
+  bool Answer(std::vector<ProcessMemory> processes);
+  // The scans asked for that are still wanted.
+  int Waiting() const;
+  int scans = 0;  // asked for, in all
+
+ private:
+  struct Request {
+    std::shared_ptr<const bool> wanted;
+    Done done;
+  };
+  std::deque<Request> requests_;
+};
+
 // An engine's world made of fakes, with handles to each.
 struct FakeEngineWorld {
   ScriptedMemorySource memory;
@@ -112,11 +131,8 @@ struct FakeEngineWorld {
   int bufferReleasedWhileHolding = 0;
   std::string profileLockFolder;  // none: profile writes take no lock
   std::string windowsFolder;      // where the engine keeps system.ini
-  // What a scan of the programs finds: the next of laterScans, which then stays, else
-  // programs.
-  std::vector<ProgramMemory> programs;
-  std::vector<std::vector<ProgramMemory>> laterScans;
-  int scans = 0;
+  // None: programs are not named.
+  IProcessScanner* processScanner = nullptr;
   SwapInRam swapInRam;
   int swapInRamReads = 0;
 

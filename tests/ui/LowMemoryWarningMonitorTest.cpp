@@ -110,27 +110,61 @@ TEST_F(LowMemoryWarningMonitorTest, ListensToTheWorldWhileItExists) {
 
 namespace {
 
+// A monitor that names programs from the scanner's scans.
+class ScanningMonitorTest : public LowMemoryWarningMonitorTest {
+ protected:
+  void ScanWith(FakeProcessScanner& scanner) {
+    monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor, world.memory,
+                                                         outside.clock, &scanner);
+    monitor->SetLimits(TWarningSettings{});
+    monitor->SetEnabled(true);
+  }
+};
+
+ProcessMemory Process(int pid, const char* program, std::uint64_t size, bool counted = true) {
+  ProcessMemory p;
+  p.Pid = pid;
+  p.Program = program;
+  p.Size = p.Resident = size;
+  p.Counted = counted;
+  return p;
+}
+
 // The notice names the programs holding the most, from one scan per episode: refreshes
-// without a notice scan nothing.
-TEST_F(LowMemoryWarningMonitorTest, TheNoticeNamesWhoHoldsTheMostFromOneScanPerEpisode) {
-  world.programs = {{"java", 800 * MiB, 800 * MiB, 0, 1},
-                    {"firefox", 3174 * MiB, 3000 * MiB, 0, 9},
-                    {"bash", 4 * MiB, 4 * MiB, 0, 3},
-                    {"code", 1229 * MiB, 1229 * MiB, 0, 5}};
-  monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor, world.memory,
-                                                       outside.clock, world.Services().ScanPrograms);
-  monitor->SetLimits(TWarningSettings{});
-  monitor->SetEnabled(true);
+// without a notice scan nothing. It goes once the scan is in, and names only members
+// of the memory whose free figure raised it (here a cgroup: the programs outside are
+// larger still).
+TEST_F(ScanningMonitorTest, TheNoticeNamesWhoHoldsTheMostFromOneScanPerEpisode) {
+  FakeProcessScanner scanner;
+  ScanWith(scanner);
   Check();
-  EXPECT_EQ(world.scans, 0);
+  EXPECT_EQ(scanner.scans, 0);
   SetFree(4);
   Check();
   Check();
+  EXPECT_TRUE(outside.notifier.notices.empty());
+  EXPECT_EQ(scanner.scans, 1);
+  ASSERT_TRUE(scanner.Answer({Process(1, "java", 800 * MiB), Process(2, "firefox", 3000 * MiB),
+                              Process(3, "firefox", 174 * MiB), Process(4, "bash", 4 * MiB),
+                              Process(5, "code", 1229 * MiB), Process(6, "corvane", 17000 * MiB, false),
+                              Process(7, "cc1plus", 873 * MiB, false)}));
   ASSERT_EQ(outside.notifier.notices.size(), 1u);
   EXPECT_EQ(outside.notifier.notices[0].text,
             "Free memory is down to 4 % (4 Mb of 100 Mb)\n"
             "Holding the most: firefox 3.1 Gb, code 1.2 Gb, java 800 Mb");
-  EXPECT_EQ(world.scans, 1);
+  EXPECT_EQ(scanner.scans, 1);
+}
+
+// A monitor that goes while its scan runs sends nothing afterwards.
+TEST_F(ScanningMonitorTest, AMonitorGoneBeforeItsScanSendsNothing) {
+  FakeProcessScanner scanner;
+  ScanWith(scanner);
+  SetFree(4);
+  Check();
+  EXPECT_EQ(scanner.Waiting(), 1);
+  monitor.reset();
+  EXPECT_FALSE(scanner.Answer({Process(1, "java", 800 * MiB)}));
+  EXPECT_TRUE(outside.notifier.notices.empty());
 }
 
 }  // namespace

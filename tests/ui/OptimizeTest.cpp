@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusTipEvent>
+#include <QTextDocument>
 #include <utility>
 
 #include "MainWindowFixture.h"
@@ -38,6 +39,14 @@ class OptimizeTest : public MainWindowTest {
   }
   std::uint64_t TargetMb() const { return Balloon().Target / MiB; }
   QString Status() const { return window->Form().sbAppHintsPanel0->text(); }
+  // The status bar's tooltip as it reads: rich text is shown as what it renders to.
+  QString ToolTipText() const {
+    const QString tip = window->Form().sbAppHintsPanel0->toolTip();
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument shown;
+    shown.setHtml(tip);
+    return shown.toPlainText();
+  }
   bool Idle() const {
     return window->Form().bitOptimize->isEnabled() && window->Form().mniOptimize->isEnabled() &&
            window->Form().mniOptimizeExit->isEnabled() && window->Form().mniOptimizeTray->isEnabled() &&
@@ -106,12 +115,44 @@ TEST_F(OptimizeTest, ReachingTheTargetEndsAForcedOptimizationAfterOnePass) {
   EXPECT_TRUE(Idle());
   // 30 MiB free before, 114 after; the swap and the cache as they were.
   EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 86016 Kb.");
-  EXPECT_EQ(w.Form().sbAppHintsPanel0->toolTip(),
+  EXPECT_EQ(ToolTipText(),
             "Freed 86016 Kb of physical memory (free 30720 Kb before, 116736 Kb after); 0 Kb moved "
             "to swap, 0 Kb of cache dropped. It ended because the target was reached.");
   // The tray's hint carries it from the next refresh, in MiB and as much as has room.
   ASSERT_TRUE(RefreshTimer().Fire());
   EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 114Mb of 127Mb \r\nPage: 128Mb of 256Mb \r\nFreed 84 Mb");
+}
+
+// The account names the programs that gave up memory, after the scans before and after
+// the run, which the window waits for without blocking; other users' names read as
+// they are, never as markup or entities, and never with their controls.
+TEST_F(OptimizeTest, TheAccountShowsTheNamesOfWhoGaveUpAsText) {
+  FakeProcessScanner scanner;
+  world.processScanner = &scanner;
+  TfrmMainCorvane& w = StartOn(127, 30, "[optimization]\nForce=No\n");
+  const auto process = [](int pid, const char* program, std::uint64_t residentMb) {
+    ProcessMemory p;
+    p.Pid = pid;
+    p.Program = program;
+    p.Resident = p.Size = residentMb * MiB;
+    return p;
+  };
+  w.Form().bitOptimize->click();
+  EXPECT_EQ(Status(), "Optimizing: Pass 1 of 1...");
+  EXPECT_FALSE(Balloon().Busy);
+  ASSERT_TRUE(scanner.Answer({process(1, "<h1>BIG", 40), process(2, "&lt;x&gt;", 30), process(3, "a\xE2\x80\xAE\x1b[2Jb", 20)}));
+  EXPECT_TRUE(Running());
+  RunPass();
+  SetFree(127, 114);
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_FALSE(Idle());
+  ASSERT_TRUE(scanner.Answer({process(1, "<h1>BIG", 10), process(2, "&lt;x&gt;", 10), process(3, "a\xE2\x80\xAE\x1b[2Jb", 5)}));
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(ToolTipText(),
+            "Freed 86016 Kb of physical memory (free 30720 Kb before, 116736 Kb after); 0 Kb moved "
+            "to swap, 0 Kb of cache dropped. It ended because the target was reached. Gave up the most: "
+            "<h1>BIG 30720 Kb, &lt;x&gt; 20480 Kb, a??[2Jb 15360 Kb.");
+  End();
 }
 
 TEST_F(OptimizeTest, CancelAndEscStopTheFirstOfThreePasses) {

@@ -62,9 +62,16 @@ LinuxMemorySource::LinuxMemorySource(const std::string& root)
   if (!v2_ && !where.Dirs.empty())
     swappiness_ = KeptOpenFile(root + where.Dirs.front() + "/memory.swappiness");
   std::vector<std::string> limitedDirs;
-  for (const auto& dir : where.Dirs) {
+  // The figures are the cgroup's with the smallest limit below the machine's memory.
+  std::uint64_t scopeLimit = ParseMemInfo(memInfo_.Read()).TotalPhys;
+  for (std::size_t i = 0; i < where.Dirs.size(); ++i) {
+    const std::string& dir = where.Dirs[i];
     LevelFiles files = OpenLevel(root + dir, v2_);
     const CgroupMemory level = ReadLevel(files, v2_);
+    if (level.Limit && *level.Limit < scopeLimit) {
+      scopeLimit = *level.Limit;
+      scope_ = {v2_, where.Paths[i]};
+    }
     if (!level.Limit && !level.SwapLimit) continue;
     limitedLevels_.push_back(std::move(files));
     limitedDirs.push_back(dir);

@@ -27,6 +27,9 @@ class LinuxMemorySource : public IMemorySource {
   // Asked at each growth of the balloon, never at a refresh: /proc/swaps and mm_stat
   // are read by name then.
   std::uint64_t ReadHeadroom() override;
+  // Whose memory the figures are: the cgroup whose limit bounds them, found at
+  // construction; none where they are the machine's.
+  const MemoryScope& Scope() const { return scope_; }
 
   // The files of one cgroup level: v2 memory.max, memory.current, memory.stat,
   // memory.swap.max and memory.swap.current; v1 the memory and memory+swap counterparts.
@@ -43,4 +46,5 @@ class LinuxMemorySource : public IMemorySource {
   KeptOpenFile swappiness_;  // v1: memory.swappiness of this process's own cgroup
   std::vector<LevelFiles> limitedLevels_;
   KeptOpenFile pressure_;
+  MemoryScope scope_;
 };

@@ -87,11 +87,17 @@ MemoryCounters ApplyCgroup(MemoryCounters host, const CgroupMemory& cgroup) {
   return c;
 }
 
-CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_view mountInfo) {
-  // Find this process's path in the memory hierarchy: v1 names the controller,
-  // v2 has the single "0::" line.
-  std::optional<std::string_view> v1Path, v2Path;
-  TextLines lines(procSelfCgroup);
+namespace {
+
+// The paths of a /proc/PID/cgroup text in the memory hierarchy: v1 names the
+// controller, v2 has the single "0::" line.
+struct MemoryCgroupPaths {
+  std::optional<std::string_view> v1, v2;
+};
+
+MemoryCgroupPaths ParseMemoryCgroupPaths(std::string_view procPidCgroup) {
+  MemoryCgroupPaths paths;
+  TextLines lines(procPidCgroup);
   for (std::string_view line; lines.Next(line);) {
     const auto first = line.find(':');
     if (first == std::string_view::npos) continue;
@@ -99,9 +105,16 @@ CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_v
     if (second == std::string_view::npos) continue;
     const auto controllers = line.substr(first + 1, second - first - 1);
     const auto path = line.substr(second + 1);
-    if (HasItem(controllers, "memory")) v1Path = path;
-    else if (line.substr(0, first) == "0" && controllers.empty()) v2Path = path;
+    if (HasItem(controllers, "memory")) paths.v1 = path;
+    else if (line.substr(0, first) == "0" && controllers.empty()) paths.v2 = path;
   }
+  return paths;
+}
+
+}  // namespace
+
+CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_view mountInfo) {
+  const auto [v1Path, v2Path] = ParseMemoryCgroupPaths(procSelfCgroup);
 
   CgroupLocation where;
   std::vector<std::string_view> words;
@@ -125,15 +138,30 @@ CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_v
       path.remove_prefix(root.size());
     else if (root != "/")
       path = "/";
-    std::string rel(path);
+    std::string rel(path), own(isV1Memory ? *v1Path : *v2Path);
     while (!rel.empty() && rel.back() == '/') rel.pop_back();
+    while (!own.empty() && own.back() == '/') own.pop_back();
     for (;;) {
       where.Dirs.push_back(mountPoint + rel);
+      where.Paths.push_back(own.empty() ? "/" : own);
       if (rel.empty()) break;
       rel.erase(rel.rfind('/'));
+      own.erase(own.rfind('/'));
     }
     where.V2 = isV2;
     break;
   }
   return where;
+}
+
+bool InMemoryScope(std::string_view procPidCgroup, const MemoryScope& scope) {
+  if (scope.Cgroup.empty()) return true;
+  const MemoryCgroupPaths paths = ParseMemoryCgroupPaths(procPidCgroup);
+  const std::optional<std::string_view> path = scope.V2 ? paths.v2 : paths.v1;
+  // Outside this process's cgroup namespace a path climbs out of its root.
+  if (!path || *path == "/.." || path->substr(0, 4) == "/../") return false;
+  // Members of the cgroups below it count: their memory is charged to it too.
+  if (scope.Cgroup == "/") return true;
+  return path->substr(0, scope.Cgroup.size()) == scope.Cgroup &&
+         (path->size() == scope.Cgroup.size() || (*path)[scope.Cgroup.size()] == '/');
 }

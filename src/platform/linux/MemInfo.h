@@ -40,5 +40,18 @@ std::uint64_t StatValue(std::string_view statText, std::string_view name);
 struct CgroupLocation {
   bool V2 = false;
   std::vector<std::string> Dirs;
+  // The same cgroups as /proc/PID/cgroup names them ("/" for the root).
+  std::vector<std::string> Paths;
 };
 CgroupLocation LocateMemoryCgroup(std::string_view procSelfCgroup, std::string_view mountInfo);
+
+// The memory cgroup whose figures are shown, as /proc/PID/cgroup names it; none (an
+// empty Cgroup) where they are the whole machine's.
+struct MemoryScope {
+  bool V2 = false;
+  std::string Cgroup;
+};
+
+// Whether the process of a /proc/PID/cgroup text counts toward the scope's figures:
+// a member of its cgroup or of one below it. Every process counts without a cgroup.
+bool InMemoryScope(std::string_view procPidCgroup, const MemoryScope& scope);

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <map>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/linux/Descriptor.h"
 #include "platform/linux/TextFields.h"
@@ -34,6 +34,18 @@ std::optional<ProcessStatus> ParseProcessStatus(std::string_view text) {
   });
   if (!resident) return std::nullopt;
   return status;
+}
+
+std::optional<std::uint64_t> ParseStartTime(std::string_view text) {
+  // The name in parentheses may hold blanks and parentheses of its own: the fields
+  // are counted from the last ")". The start time is field 22, the state field 3.
+  const auto close = text.rfind(')');
+  if (close == std::string_view::npos) return std::nullopt;
+  std::vector<std::string_view> words;
+  SplitWords(text.substr(close + 1), words);
+  constexpr std::size_t kStartTime = 22 - 3;
+  if (words.size() <= kStartTime) return std::nullopt;
+  return ParseUnsigned(words[kStartTime]);
 }
 
 std::optional<std::uint64_t> ParseProportionalSize(std::string_view text) {
@@ -105,7 +117,7 @@ std::string ProgramName(std::string_view cmdline, std::string_view statusName) {
   return std::string(name);
 }
 
-std::vector<ProgramMemory> ScanProgramMemory(const std::string& procRoot,
+std::vector<ProcessMemory> ScanProcessMemory(const std::string& procRoot, const MemoryScope& scope,
                                              std::chrono::milliseconds proportionalBudget) {
   const auto proportionalUntil = std::chrono::steady_clock::now() + proportionalBudget;
   const int rootFd = ::open(procRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,10 +128,10 @@ std::vector<ProgramMemory> ScanProgramMemory(const std::string& procRoot,
     return {};
   }
 
-  std::map<std::string, ProgramMemory, std::less<>> programs;
+  std::vector<ProcessMemory> processes;
   while (const dirent* entry = ::readdir(root)) {
     if (!IsProcessNumber(entry->d_name)) continue;
-    // Every file is read through the process's own folder, so all three belong to
+    // Every file is read through the process's own folder, so all of them belong to
     // the same process even if its number is reused meanwhile.
     const Descriptor dir(::openat(rootFd, entry->d_name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (dir.Fd() < 0) continue;
@@ -127,6 +139,9 @@ std::vector<ProgramMemory> ScanProgramMemory(const std::string& procRoot,
     if (!statusText) continue;
     const auto status = ParseProcessStatus(*statusText);
     if (!status) continue;
+    const auto statText = ReadAll(dir.Fd(), "stat");
+    const auto startTime = statText ? ParseStartTime(*statText) : std::nullopt;
+    if (!startTime) continue;
     // A process that ended since its status was read has no command line to read.
     const auto cmdline = ReadStart(dir.Fd(), "cmdline", kCmdlineStart);
     if (!cmdline) continue;
@@ -134,24 +149,19 @@ std::vector<ProgramMemory> ScanProgramMemory(const std::string& procRoot,
                                                                              : std::nullopt;
     const auto proportional = rollup ? ParseProportionalSize(*rollup) : std::nullopt;
 
-    std::string name = ProgramName(*cmdline, status->Name);
-    auto it = programs.find(name);
-    if (it == programs.end()) {
-      it = programs.emplace(name, ProgramMemory{}).first;
-      it->second.Name = std::move(name);
+    ProcessMemory process;
+    process.Pid = std::atoi(entry->d_name);
+    process.StartTime = *startTime;
+    process.Program = ProgramName(*cmdline, status->Name);
+    process.Size = proportional.value_or(status->Resident + status->Swapped);
+    process.Resident = status->Resident;
+    process.Swapped = status->Swapped;
+    if (!scope.Cgroup.empty()) {
+      const auto cgroup = ReadAll(dir.Fd(), "cgroup");
+      process.Counted = cgroup && InMemoryScope(*cgroup, scope);
     }
-    ProgramMemory& program = it->second;
-    program.Size += proportional.value_or(status->Resident + status->Swapped);
-    program.Resident += status->Resident;
-    program.Swapped += status->Swapped;
-    ++program.Processes;
+    processes.push_back(std::move(process));
   }
   ::closedir(root);
-
-  std::vector<ProgramMemory> sorted;
-  sorted.reserve(programs.size());
-  for (auto& [name, program] : programs) sorted.push_back(std::move(program));
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const ProgramMemory& a, const ProgramMemory& b) { return a.Size > b.Size; });
-  return sorted;
+  return processes;
 }

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ProgramMemory.h"
+#include "platform/ProcessMemory.h"
+#include "platform/linux/MemInfo.h"
 
-// Who holds the memory: the processes under a proc root, grouped by program. Every
+// Who holds the memory: the processes under a proc root. Every
 // process's status file can be read by every user; smaps_rollup, with the shares of
 // memory that processes hold together, only for one's own processes (or as root).
 
@@ -22,6 +23,10 @@ struct ProcessStatus {
 // The figures of a status file's text; nothing for a process without memory of its
 // own (a kernel thread, a zombie) or a text without a resident size.
 std::optional<ProcessStatus> ParseProcessStatus(std::string_view text);
+
+// When a process started, in clock ticks after boot: field 22 of its stat text;
+// nothing for a text without it.
+std::optional<std::uint64_t> ParseStartTime(std::string_view text);
 
 // What a process holds with shared pages shared out, from the text of its
 // smaps_rollup: Pss plus SwapPss (Swap on kernels without SwapPss); nothing without Pss.
@@ -40,12 +45,13 @@ std::string ProgramName(std::string_view cmdline, std::string_view statusName);
 // under the process's lock: a few big, busy processes can take tens of milliseconds.
 constexpr std::chrono::milliseconds kProportionalBudget{50};
 
-// Every process with memory under procRoot ("/proc"), grouped by program name, the
-// largest Size first (ties by name). Processes that end during the scan and entries
-// that are not processes are left out; a root that cannot be read gives nothing.
-// smaps_rollup is read while the scan is younger than proportionalBudget; after that,
-// and wherever it cannot be read, a process counts with its resident and swapped
-// memory (which counts shared pages in full). Call it at the moments that need it,
-// never on a timer.
-std::vector<ProgramMemory> ScanProgramMemory(const std::string& procRoot,
+// Every process with memory under procRoot ("/proc"), in no order. Processes that
+// end during the scan and entries that are not processes are left out; a root that
+// cannot be read gives nothing. A process counts when it belongs to the scope's
+// cgroup (its cgroup file is read only where the scope is a cgroup). smaps_rollup is
+// read while the scan is younger than proportionalBudget; after that, and wherever it
+// cannot be read, a process's size is its resident and swapped memory (which counts
+// shared pages in full). With thousands of processes a scan takes most of a second:
+// never on the window's thread, and never on a timer.
+std::vector<ProcessMemory> ScanProcessMemory(const std::string& procRoot, const MemoryScope& scope = {},
                                              std::chrono::milliseconds proportionalBudget = kProportionalBudget);

@@ -8,6 +8,9 @@
 #include "platform/linux/WindowsDirectory.h"
 #include "platform/qt/SocketFolder.h"
 
+RealEngineServices::RealEngineServices()
+    : scanner_([scope = memory_.Scope()] { return ScanProcessMemory("/proc", scope); }) {}
+
 EngineServices RealEngineServices::Services() {
   return EngineServices{memory_, timers_, pump_,
                         [this] {
@@ -17,6 +20,6 @@ EngineServices RealEngineServices::Services() {
                         WindowsDirectory,
                         // The single-instance socket's folder is the user's private one.
                         [] { return ChooseSocketFolder(::geteuid()).path; },
-                        [] { return ScanProgramMemory("/proc"); },
+                        &scanner_,
                         [] { return ReadSwapInRam("/proc", "/sys"); }};
 }

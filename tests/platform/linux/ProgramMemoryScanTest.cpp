@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ProgramMemory.h"
 #include "platform/linux/ProgramMemoryScan.h"
 #include "support/TempFiles.h"
 #include "support/Unprivileged.h"
@@ -43,7 +47,7 @@ void ExpectPrograms(const std::vector<ProgramMemory>& scan, const std::vector<Ex
 // truncated and junk status files, processes that ended before or during the scan,
 // and the entries that are no process folders (a file with a number, "self", "1202x").
 TEST(ProgramMemoryScan, GroupsTheProcessesOfATreeByProgram) {
-  ExpectPrograms(ScanProgramMemory(kTree), {
+  ExpectPrograms(GroupByProgram(ScanProcessMemory(kTree)), {
                                                {"firefox", 307200 + 10240 + 204800 + 51200, 614400, 71680, 2},
                                                {"memhog", 102400, 102400, 0, 1},
                                                {"python3", 30720, 40960, 0, 1},
@@ -57,7 +61,7 @@ TEST(ProgramMemoryScan, GroupsTheProcessesOfATreeByProgram) {
 // Past its budget for smaps_rollup files (here none at all) a scan goes on with the
 // status figures alone.
 TEST(ProgramMemoryScan, PastItsBudgetCountsResidentAndSwapped) {
-  ExpectPrograms(ScanProgramMemory(kTree, std::chrono::milliseconds(0)),
+  ExpectPrograms(GroupByProgram(ScanProcessMemory(kTree, {}, std::chrono::milliseconds(0))),
                  {
                      {"firefox", 409600 + 20480 + 204800 + 51200, 614400, 71680, 2},
                      {"memhog", 102400, 102400, 0, 1},
@@ -80,7 +84,7 @@ TEST(ProgramMemoryScan, UnreadableRollupFallsBackToStatus) {
   std::vector<ProgramMemory> scan;
   {
     Unprivileged asUser;
-    scan = ScanProgramMemory(tree);
+    scan = GroupByProgram(ScanProcessMemory(tree));
   }
   ASSERT_FALSE(scan.empty());
   EXPECT_EQ(scan[0].Name, "firefox");
@@ -88,12 +92,66 @@ TEST(ProgramMemoryScan, UnreadableRollupFallsBackToStatus) {
   EXPECT_EQ(scan[0].Resident, 614400 * KiB);
 }
 
+// Each process is known by its pid and its start time (from its stat file), which a
+// later process given the same pid does not share.
+TEST(ProgramMemoryScan, EachProcessWithItsPidAndStartTime) {
+  std::vector<ProcessMemory> scan = ScanProcessMemory(kTree);
+  std::sort(scan.begin(), scan.end(), [](const ProcessMemory& a, const ProcessMemory& b) { return a.Pid < b.Pid; });
+  const struct {
+    int pid;
+    std::uint64_t start;
+    const char* program;
+    std::uint64_t residentKb, swappedKb;
+  } expected[] = {
+      {1201, 5123456, "ninja", 5616, 0},  {1300, 3201000, "firefox", 409600, 20480},
+      {1310, 3204500, "firefox", 204800, 51200}, {1400, 2100300, "bash", 5120, 512},
+      {1401, 2100950, "bash", 4096, 1024}, {1500, 900, "sshd", 8192, 0},
+      {1600, 4000000, "editor", 20480, 2048}, {1700, 4500000, "python3", 40960, 0},
+      {1800, 6000000, "memhog", 102400, 0},
+  };
+  ASSERT_EQ(scan.size(), std::size(expected));
+  for (std::size_t i = 0; i < scan.size(); ++i) {
+    SCOPED_TRACE(expected[i].pid);
+    EXPECT_EQ(scan[i].Pid, expected[i].pid);
+    EXPECT_EQ(scan[i].StartTime, expected[i].start);
+    EXPECT_EQ(scan[i].Program, expected[i].program);
+    EXPECT_EQ(scan[i].Resident, expected[i].residentKb * KiB);
+    EXPECT_EQ(scan[i].Swapped, expected[i].swappedKb * KiB);
+    EXPECT_TRUE(scan[i].Counted);
+  }
+}
+
+// Where the figures are a cgroup's, its members and those of the cgroups below it count;
+// a process in another cgroup, one whose name only begins the same, or whose cgroup
+// file cannot be read does not.
+TEST(ProgramMemoryScan, OnlyMembersOfTheScopesCgroupCount) {
+  const struct {
+    MemoryScope scope;
+    std::vector<int> counted;
+  } cases[] = {
+      {{true, "/user.slice/user-1000.slice"}, {1201, 1300, 1310, 1400, 1600}},
+      {{true, "/user.slice/user-1000.slice/session-2.scope"}, {1300, 1310, 1400, 1600}},
+      {{true, "/system.slice"}, {1500}},
+      {{true, "/"}, {1201, 1300, 1310, 1400, 1500, 1600, 1700, 1800}},
+      {{false, "/user.slice"}, {}},  // v1 names no memory controller in these files
+      {{}, {1201, 1300, 1310, 1400, 1401, 1500, 1600, 1700, 1800}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scope.Cgroup);
+    std::vector<int> counted;
+    for (const ProcessMemory& process : ScanProcessMemory(kTree, c.scope))
+      if (process.Counted) counted.push_back(process.Pid);
+    std::sort(counted.begin(), counted.end());
+    EXPECT_EQ(counted, c.counted);
+  }
+}
+
 TEST(ProgramMemoryScan, NoTreeGivesNothing) {
   TempDir dir;
-  EXPECT_TRUE(ScanProgramMemory(dir.File("missing")).empty());
-  EXPECT_TRUE(ScanProgramMemory(dir.Path()).empty());
+  EXPECT_TRUE(ScanProcessMemory(dir.File("missing")).empty());
+  EXPECT_TRUE(ScanProcessMemory(dir.Path()).empty());
   WriteFileBytes(dir.File("file"), "1\n");
-  EXPECT_TRUE(ScanProgramMemory(dir.File("file")).empty());
+  EXPECT_TRUE(ScanProcessMemory(dir.File("file")).empty());
 }
 
 // The real /proc, as root and as a user: this test program is among the programs,
@@ -105,9 +163,9 @@ TEST(ProgramMemoryScan, FindsThisProgramInTheRealProc) {
     std::vector<ProgramMemory> scan;
     if (asUser) {
       Unprivileged user;
-      scan = ScanProgramMemory("/proc");
+      scan = GroupByProgram(ScanProcessMemory("/proc"));
     } else {
-      scan = ScanProgramMemory("/proc");
+      scan = GroupByProgram(ScanProcessMemory("/proc"));
     }
     const auto found = std::find_if(scan.begin(), scan.end(), [&](const ProgramMemory& p) { return p.Name == self; });
     ASSERT_NE(found, scan.end());
@@ -164,6 +222,24 @@ TEST(ProcessStatus, FiguresAndNameOfAStatusText) {
       "Name:\tx\nVmRSS:\t18014398509481984 kB\n",  // bytes past 64 bits
   };
   for (const char* text : withoutMemory) EXPECT_FALSE(ParseProcessStatus(text)) << text;
+}
+
+TEST(ProcessStatus, StartTimeOfAStatText) {
+  const std::string tail = " 1 4194304 1234 0 0 0 120 30 0 0 20 0 1 0 5123456 22020096 1404 18446744073709551615\n";
+  const struct {
+    std::string text;
+    std::optional<std::uint64_t> start;
+  } cases[] = {
+      {"1201 (ninja) S 1100 1201 1100 34816" + tail, 5123456},
+      // A name may hold blanks and parentheses: fields count from the last ")".
+      {"1310 (Isolated Web Co) S 1 1310 1310 34816" + tail, 5123456},
+      {"66 (a) (b) ) S 1 66 66 34816" + tail, 5123456},
+      {"1201 (ninja) S 1100 1201 1100 34816 1 4194304 1234 0 0 0 120 30 0 0 20 0 1 0\n", std::nullopt},
+      {"1201 (ninja) S 1100 1201 1100 34816 1 4194304 1234 0 0 0 120 30 0 0 20 0 1 0 x 1\n", std::nullopt},
+      {"1201 ninja S 1100", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseStartTime(c.text), c.start) << c.text;
 }
 
 TEST(ProcessStatus, ProportionalSizeOfARollup) {
