@@ -13,6 +13,7 @@
 #include <QStyleFactory>
 #include <QThreadPool>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -47,6 +48,27 @@ ProgramMode SelectMode(const std::vector<std::string>& args) {
   if (first == "--help" || first == "-h") return ProgramMode::Usage;
   if (first == "--version" || first == "-V") return ProgramMode::Version;
   return ProgramMode::Interactive;
+}
+
+std::string IgnoredArgumentsNotice(const std::vector<std::string>& args) {
+  if (args.empty() || SelectMode(args) != ProgramMode::Interactive) return {};
+  constexpr std::size_t kShown = 40;
+  const std::string& first = args[0];
+  const auto byte = [&first](std::size_t i) { return static_cast<unsigned char>(first[i]); };
+  // Cut at a character's start.
+  std::size_t end = std::min(first.size(), kShown);
+  while (end > 0 && end < first.size() && (byte(end) & 0xC0) == 0x80) --end;
+  std::string shown;
+  for (std::size_t i = 0; i < end; ++i) {
+    // A C1 control is two bytes in UTF-8 (C2 80 to C2 9F).
+    const bool c1 = byte(i) == 0xC2 && i + 1 < end && (byte(i + 1) & 0xE0) == 0x80;
+    shown += byte(i) < 0x20 || byte(i) == 0x7F || c1 ? '?' : first[i];
+    if (c1) ++i;
+  }
+  if (end < first.size()) shown += "...";
+  return "corvane: '" + shown +
+         "' is not an option; the window opens. To free memory without it: corvane /O [percent] [/F] "
+         "(see corvane --help)\n";
 }
 
 const char kUsageText[] =
@@ -140,6 +162,10 @@ int RunInteractive(SingleInstance& instance) {
     instance.OnBringForward = [&window] { window.BringForward(); };
     if (!sessionEnd.Ended()) {
       window.show();
+      // A StatusNotifierItem host titles the tray icon with the application's name. Qt
+      // takes the X window class from that name once, at the first window, and X keeps
+      // the class "corvane" that the desktop entry's StartupWMClass names.
+      QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
       QApplication::exec();
     }
     // Nobody answers a box once the loop is over.
@@ -162,6 +188,8 @@ int RunCorvane(int argc, char** argv) {
   SessionEnd::CatchSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ProgramMode mode = SelectMode(args);
+  const std::string ignored = IgnoredArgumentsNotice(args);
+  if (!ignored.empty()) std::fputs(ignored.c_str(), stderr);
   if (mode == ProgramMode::Usage || mode == ProgramMode::Version) {
     if (mode == ProgramMode::Usage)
       std::fputs(kUsageText, stdout);

@@ -2,9 +2,9 @@
 #include <string>
 
 // Hands an address (a web page, a "mailto:" link) to the user's browser or mail
-// program. The address goes as it is; a failure is not reported to the caller.
+// program. The address goes as it is; false when nothing on the desktop took it.
 class IUrlOpener {
  public:
   virtual ~IUrlOpener() = default;
-  virtual void Open(const std::string& address) = 0;
+  virtual bool Open(const std::string& address) = 0;
 };

@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -34,7 +35,11 @@ class DrawnIconEngine : public QIconEngine {
   // size is in device pixels here.
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
     if (scale <= 1.0) return pixmap(size, mode, state);
-    return Drawn(Choose(size)).pixmap(size / scale, scale, mode, state);
+    // At a fractional ratio (1.5: a tray's 22 pixels are 33) no size of the list fills
+    // the device pixels, and one scaled to them is blurred: the picture is drawn at
+    // the size asked.
+    const int drawn = scale == std::floor(scale) ? Choose(size) : std::max(size.width(), size.height());
+    return Drawn(drawn).pixmap(size / scale, scale, mode, state);
   }
   void virtual_hook(int id, void* data) override {
     if (id != ScaledPixmapHook) return QIconEngine::virtual_hook(id, data);

@@ -1,12 +1,26 @@
 #include "ui/HistoryImage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
 
+namespace {
+
+// A chart to a screen reader, not a filler: its name and description (what it shows
+// now) are the widget's own.
+QAccessibleInterface* HistoryInterface(const QString& className, QObject* object) {
+  if (className != QLatin1String(THistoryImage::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+}
+
+}  // namespace
+
 THistoryImage::THistoryImage(QWidget* parent)
     : QWidget(parent), Picture(0, 0, clWhite, devicePixelRatioF()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  QAccessible::installFactory(HistoryInterface);
 }
 
 THistoryImage::THistoryImage(int width, int height, QWidget* parent) : THistoryImage(parent) {

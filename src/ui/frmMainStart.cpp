@@ -71,9 +71,11 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   engine.PhysLegend = lbLegend1View_.get();
   engine.PageLegend = lbLegend2View_.get();
 
+  // Its gauge too, so that a screen reader says the row is unavailable.
   if (engine.TotalPage == 0) {
     lbVirt->setEnabled(false);
     lbPageDesc->setEnabled(false);
+    apVirtual->setEnabled(false);
   }
 
   tbToFree->setRange(1, 100);
@@ -106,6 +108,12 @@ void TfrmMainCorvane::FormCreate(QObject*) {
   optimization_->ReadSwapInRam = services_.ReadSwapInRam;
 }
 
+void TfrmMainCorvane::Centre() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect frame = frameGeometry();
+  move(screen.width() / 2 - frame.width() / 2, screen.height() / 2 - frame.height() / 2);
+}
+
 void TfrmMainCorvane::ApplySettings() {
   const TProfileFile ini(MainSettingsFileName(IniDir));
   const TMainSettings s = ReadMainSettings(ini);
@@ -113,11 +121,10 @@ void TfrmMainCorvane::ApplySettings() {
   // A Wayland compositor places windows itself and ignores a client's moves.
   if (world_.PositionKnown) {
     if (s.Top == -1 || s.Left == -1) {
-      const QRect screen = QGuiApplication::primaryScreen()->geometry();
-      const QRect frame = frameGeometry();
-      const int left = screen.width() / 2 - frame.width() / 2;
-      const int top = screen.height() / 2 - frame.height() / 2;
-      move(left, top);
+      // Before the first show the frame is not known: centred by the client area now,
+      // and again, frame included, once the window manager has framed the window.
+      centrePending_ = true;
+      Centre();
     } else {
       // A position stored at another scale factor, or for a screen that is gone, can
       // leave the title bar out of reach. The window manager's frame is not known

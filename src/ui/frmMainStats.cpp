@@ -11,6 +11,7 @@
 #include "engine/CorvaneU.h"
 #include "platform/qt/ApplicationObject.h"
 #include "platform/qt/CoolTrayIcon.h"
+#include "ui/HistoryDescription.h"
 #include "ui/HistoryImage.h"
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/TabShown.h"
@@ -56,6 +57,10 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
   pbOptimize->setValue(0);
   engine.ReadStatus(true);
   imgHistory->ShowChanges();
+  ++historyReadings_;
+  const QString history = HistoryDescription(engine.Samples, historyReadings_, engine.ShowPhys, engine.ShowPage);
+  // Each new description is an event to a screen reader.
+  if (imgHistory->accessibleDescription() != history) imgHistory->setAccessibleDescription(history);
 
   const QString unit = QString::fromStdString(engine.UnitText);
   SetAppTitle(Num(engine.AvailPhysU) + unit + QStringLiteral("Free (") + Num(engine.FreePhysPct) +

@@ -254,6 +254,12 @@ bool TfrmMainCorvane::event(QEvent* event) {
       Guarded([this, onHint, &tip] { (this->*onHint)(tip); });
     return true;
   }
+  // The window manager's frame becomes known when it has framed the shown window,
+  // which moves the client area; only then does centring count the frame.
+  if (event->type() == QEvent::Move && centrePending_ && isVisible() && frameGeometry() != geometry()) {
+    centrePending_ = false;
+    Centre();
+  }
   return QMainWindow::event(event);
 }
 

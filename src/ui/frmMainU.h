@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -179,6 +180,8 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   void BuildForm();
   void WireEvents();
   void ApplySettings();
+  // The window in the middle of the primary screen, its frame as far as it is known.
+  void Centre();
   void SetAppTitle(const QString& title);
   PowerCommandWindow PowerWindow();
   // The shutdown and reboot commands, made at their first use.
@@ -208,6 +211,10 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   std::unique_ptr<TTrayAndWindowState> tray_;
   TOutcomeHint outcomeHint_;
   TSwapInRamWatch swapInRam_;
+  // Centred before the window manager's frame was known: centred again once it is.
+  bool centrePending_ = false;
+  // Refreshes that put a sample in the history graph; its earlier columns are no readings.
+  std::size_t historyReadings_ = 0;
   // Kept to the end: its end may end the program from inside its own timer event.
   std::unique_ptr<TOptimizationRun> optimization_;
   bool formDestroyed_ = false;

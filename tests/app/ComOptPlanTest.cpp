@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/ComOptPlan.h"
 #include "app/Entry.h"
 
@@ -72,6 +75,35 @@ TEST(Entry, OnlyAnExactFirstArgumentSelectsTheUnattendedRunOrThePrintedAnswers) 
       {{"-H"}, ProgramMode::Interactive},
   };
   for (const auto& c : cases) EXPECT_EQ(SelectMode(c.args), c.mode) << ::testing::PrintToString(c.args);
+}
+
+// An interactive start with arguments opens the window all the same and says so once,
+// naming the first argument as text and pointing at /O.
+TEST(IgnoredArgumentsNotice, NamesTheFirstArgumentOfAnInteractiveStart) {
+  const std::string tail =
+      "' is not an option; the window opens. To free memory without it: corvane /O [percent] [/F] "
+      "(see corvane --help)\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string named;  // none: no notice
+  } cases[] = {
+      {{"-O", "50"}, "-O"},
+      {{"--bogus"}, "--bogus"},
+      {{"x", "--help"}, "x"},
+      {{"\x1b]0;title\x07", "/O"}, "?]0;title?"},
+      {{"a\xc2\x9b" "31mb"}, "a?31mb"},
+      {{"\xc3\xa9t\xc3\xa9"}, "\xc3\xa9t\xc3\xa9"},
+      {{std::string(50, 'x')}, std::string(40, 'x') + "..."},
+      {{std::string(39, 'x') + "\xc3\xa9"}, std::string(39, 'x') + "..."},
+      {{}, ""},
+      {{"/O", "50"}, ""},
+      {{"--help"}, ""},
+      {{"-V"}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string notice = IgnoredArgumentsNotice(c.args);
+    EXPECT_EQ(notice, c.named.empty() ? "" : "corvane: '" + c.named + tail) << ::testing::PrintToString(c.args);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 # - The three gauges are progress bars named for what they show, with their value
 #   within 0..100 and their text; a new figure is announced as a value change.
 # - The figures are labelled by their captions; each check box is named by its own
-#   caption; the slider by its group.
+#   caption; the slider by its group and what it sets.
 # - The About tab's three links are focusable links whose press action opens them.
 # - The hidden VCache tab is not offered as a tab.
 set -u
@@ -137,12 +137,12 @@ def check_tree(args):
         expect(len(found) == 1, "one figure %r, found %d" % (figure, len(found)))
         if found:
             expect(labelled_by(found[0]) == [caption], "%r labelled by %r" % (figure, labelled_by(found[0])))
-    # Each check box by its own caption, the slider by its group.
+    # Each check box by its own caption, the slider by its group and what it sets.
     boxes = sorted(n.name for n in nodes if role(n) == "check box")
     expect(len(boxes) == 4 and boxes[0] == "Force" and boxes[1].startswith("Free RAM")
            and boxes[2].startswith("Free Swap") and boxes[3] == "Maximum", "check boxes named %r" % boxes)
     sliders = [n for n in nodes if role(n) == "slider" and "showing" in states(n)]
-    expect([(s.name, value(s)[0]) for s in sliders] == [("Free Up", 90)],
+    expect([(s.name, value(s)[0]) for s in sliders] == [("Free Up: per cent of physical memory to free", 90)],
            "shown sliders %r" % [(s.name, value(s)) for s in sliders])
     # The About tab's links.
     links = [n for n in nodes if role(n) == "link"]

@@ -21,12 +21,15 @@ for topic in "/O [percent] [/F]" corvane.ini system.ini CORVANE.HLP SIGTERM SIGH
   "$corvane" --help | grep -qF -- "$topic" || e2e_fail "--help does not mention $topic"
 done
 # Any other first argument, and these anywhere else, start the window as before: here,
-# with no display, that is the refusal.
-for args in "--HELP" "-help" "--help=1" "-v" "x --help" "/O1 --version"; do
+# with no display, that is the refusal. First a line names the argument that did nothing
+# and points at /O.
+for args in "--HELP" "-help" "--help=1" "-v" "x --help" "/O1 --version" "-O 50" "--bogus"; do
   # shellcheck disable=SC2086
   out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$corvane" $args 2>&1)
   rc=$?
   [ $rc -eq 1 ] && grep -q "no usable display" <<<"$out" || e2e_fail "'$args' did not start the window: $rc $out"
+  [ "$(head -n 1 <<<"$out")" = "corvane: '${args%% *}' is not an option; the window opens. To free memory without it: corvane /O [percent] [/F] (see corvane --help)" ] ||
+    e2e_fail "'$args' did not name the argument first: $out"
 done
 
 echo "headless /O 1, without XDG_RUNTIME_DIR too: nothing on standard error"

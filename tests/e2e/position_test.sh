@@ -16,8 +16,8 @@ key() { sed -n "s/^$1=//p" "$work/corvane.ini"; }
 has_frame() { xprop -id "$window" -notype _NET_FRAME_EXTENTS | grep -q '= '; }
 
 # Runs Corvane at scale $1 with Top=$2 and Left=$3 stored, and sets fx, fy (the frame's
-# top-left corner), the client area's x and width w, and the frame's left, right and
-# top widths fl, fr and ft, in screen pixels.
+# top-left corner), the client area's x, width w and height h, and the frame's left,
+# right, top and bottom widths fl, fr, ft and fb, in screen pixels.
 run() {
   printf '[position]\nTop=%s\nLeft=%s\n' "$2" "$3" >"$work/corvane.ini"
   (cd "$work" && QT_SCALE_FACTOR=$1 exec "$corvane") >"$E2E_TMP/corvane.log" 2>&1 &
@@ -27,12 +27,13 @@ run() {
     e2e_fail "scale $1: the window did not appear: $(cat "$E2E_TMP/corvane.log")"
   window=$(xdotool search --onlyvisible --name '^Corvane v' | head -n1)
   e2e_wait_for 10 has_frame || e2e_fail "scale $1: the window manager gave no frame"
-  local geometry fb y
+  local geometry y
   IFS=', ' read -r fl fr ft fb < <(xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed 's/.*= //')
   geometry=$(xwininfo -id "$window")
   x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
   y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
   w=$(awk '/Width:/ {print $2}' <<<"$geometry")
+  h=$(awk '/Height:/ {print $2}' <<<"$geometry")
   fx=$((x - fl))
   fy=$((y - ft))
 }
@@ -67,5 +68,19 @@ end_and_expect_written 2
 echo "title bar in view at scale 1, the rest partly below the screen: kept"
 run 1 600 700
 [ "$fx,$fy" = "700,600" ] || e2e_fail "a reachable title bar moved: frame at $fx,$fy, not 700,600"
+end_and_expect_written 1
+echo "no stored position: the frame, not only the client area, in the middle of the screen"
+run 1 -1 -1
+centred() {
+  run_frame=$(xprop -id "$window" -notype _NET_FRAME_EXTENTS | sed 's/.*= //')
+  geometry=$(xwininfo -id "$window")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  fx=$((x - fl))
+  fy=$((y - ft))
+  [ "$fx,$fy" = "$((screen_w / 2 - (w + fl + fr) / 2)),$((screen_h / 2 - (h + ft + fb) / 2))" ]
+}
+e2e_wait_for 5 centred ||
+  e2e_fail "the frame stands at $fx,$fy, not $((screen_w / 2 - (w + fl + fr) / 2)),$((screen_h / 2 - (h + ft + fb) / 2)) (client area ${w}x$h, frame $run_frame)"
 end_and_expect_written 1
 echo PASS

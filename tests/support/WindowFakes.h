@@ -23,8 +23,12 @@ class FakeClipboard : public IClipboard {
 
 class FakeUrlOpener : public IUrlOpener {
  public:
-  void Open(const std::string& address) override { opened.push_back(address); }
+  bool Open(const std::string& address) override {
+    opened.push_back(address);
+    return !refuse;
+  }
   std::vector<std::string> opened;
+  bool refuse = false;  // as a desktop with no program for the address
 };
 
 class FakeHelpViewer : public IHelpViewer {

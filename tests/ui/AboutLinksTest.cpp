@@ -93,6 +93,36 @@ TEST_F(AboutLinksTest, FeedbackAndWebLinksOpenTheirAddresses) {
   EXPECT_EQ(w.Form().lbCopyright->text(), QString::fromUtf8(CopyrightLine));
 }
 
+// A link that nothing on the desktop opens says so in the error box, naming the kind
+// of link; one that opens shows no box.
+TEST_F(AboutLinksTest, ALinkNothingOpensSaysSo) {
+  TfrmMainCorvane& w = Start();
+  const struct {
+    QLabel* link;
+    const char* text;
+  } cases[] = {
+      {w.Form().lbReport, "No program on this desktop opens mailto: links."},
+      {w.Form().lbEmail, "No program on this desktop opens mailto: links."},
+      {w.Form().lbURL, "No program on this desktop opens https: links."},
+  };
+  for (const bool refuse : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.link->objectName().toStdString() + (refuse ? ", refused" : ", opened"));
+      outside.urls.refuse = refuse;
+      outside.urls.opened.clear();
+      boxes.clear();
+      LeftClick(*c.link);
+      EXPECT_EQ(outside.urls.opened.size(), 1u);
+      if (refuse) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].second, c.text);
+      } else {
+        EXPECT_TRUE(boxes.empty());
+      }
+    }
+  }
+}
+
 TEST_F(AboutLinksTest, OnlyALeftClickThatEndsOnTheLinkOpensIt) {
   const struct {
     const char* name;

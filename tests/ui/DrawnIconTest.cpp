@@ -40,7 +40,7 @@ TEST(DrawnIcon, ShowsWhatAnIconOfAllItsPicturesShows) {
       {{16, 16}, 1, QIcon::Normal},   {{22, 22}, 1, QIcon::Normal},   {{20, 20}, 1, QIcon::Normal},
       {{12, 12}, 1, QIcon::Normal},   {{64, 64}, 1, QIcon::Normal},   {{30, 18}, 1, QIcon::Normal},
       {{16, 16}, 1, QIcon::Disabled}, {{32, 32}, 1, QIcon::Selected}, {{16, 16}, 2, QIcon::Normal},
-      {{24, 24}, 2, QIcon::Normal},   {{11, 11}, 1.5, QIcon::Normal}, {{16, 16}, 2, QIcon::Disabled},
+      {{24, 24}, 2, QIcon::Normal},   {{16, 16}, 2, QIcon::Disabled},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.ratio
@@ -51,6 +51,25 @@ TEST(DrawnIcon, ShowsWhatAnIconOfAllItsPicturesShows) {
     EXPECT_EQ(got.devicePixelRatio(), want.devicePixelRatio());
     EXPECT_EQ(got.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
               want.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+}
+
+// At a fractional ratio every device pixel is drawn, not scaled from a size of the
+// list: a tray's 22 pixels at 1.5 are a picture drawn at 33.
+TEST(DrawnIcon, AtAFractionalRatioDrawsTheDeviceSizeAsked) {
+  const QIcon drawn = DrawnIcon({16, 22, 32, 48}, Picture);
+  const struct {
+    int size;
+    qreal ratio;
+    int device;
+  } cases[] = {{22, 1.5, 33}, {16, 1.5, 24}, {11, 1.5, 17}, {22, 1.25, 28}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " at " << c.ratio);
+    const QPixmap got = drawn.pixmap(QSize(c.size, c.size), c.ratio);
+    EXPECT_EQ(got.size(), QSize(c.device, c.device));
+    EXPECT_EQ(got.devicePixelRatio(), c.ratio);
+    EXPECT_EQ(got.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              Picture(c.device).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
 }
 

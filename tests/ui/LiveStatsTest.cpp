@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -144,7 +145,10 @@ TEST_F(LiveStatsTest, NoPageFileGreysItsLabelsAndShowsZeros) {
   Refresh();
   EXPECT_FALSE(w.Form().lbVirt->isEnabled());
   EXPECT_FALSE(w.Form().lbPageDesc->isEnabled());
+  // A screen reader finds the gauge unavailable, not "free 0 percent" in a live row.
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(w.Form().apVirtual)->state().disabled);
   EXPECT_TRUE(w.Form().lbPhys->isEnabled());
+  EXPECT_TRUE(w.Form().apPhys->isEnabled());
   EXPECT_EQ(w.Form().lbVirt->text(), "0 Kb of 0 Kb ");
   EXPECT_EQ(w.Form().apVirtual->Position(), 0);
   EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 0Mb of 0Mb ");
@@ -223,6 +227,23 @@ TEST_F(LiveStatsTest, GradientSwitchRecoloursTheGauges) {
   w.Form().mniGradient->trigger();
   EXPECT_TRUE(w.Form().mniGradient->isChecked());
   EXPECT_EQ(w.Form().apTotal->BarColorStyle(), cs3Colors);
+}
+
+// A screen reader finds the graph as a named chart that says what it shows now.
+TEST_F(LiveStatsTest, HistoryGraphIsAChartThatDescribesItsCurves) {
+  TfrmMainCorvane& w = StartWith(kHalfKiB, TfrmMainCorvane::Win32PlatformNT, "[history]\nShow_Virtual=Yes\n");
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(w.Form().imgHistory);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->role(), QAccessible::Chart);
+  EXPECT_EQ(chart->text(QAccessible::Name), "Free memory history");
+  Refresh();
+  RefreshWith(kMoreFree);
+  EXPECT_EQ(chart->text(QAccessible::Description),
+            "Free RAM 61% now, lowest 27%, highest 61%; free swap 70% now, lowest 70%, highest 70% (last 2 readings)");
+  // A curve switched off is no longer described.
+  w.Form().cbLegend2->setChecked(false);
+  Refresh();
+  EXPECT_EQ(chart->text(QAccessible::Description), "Free RAM 61% now, lowest 27%, highest 61% (last 3 readings)");
 }
 
 TEST_F(LiveStatsTest, LegendsGreyWhileTheirCurveIsOff) {

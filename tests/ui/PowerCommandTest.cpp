@@ -282,6 +282,30 @@ TEST(PowerWhileWaiting, AFailingRefusalBoxStillGivesTheCommandsBack) {
   EXPECT_FALSE(command.Waiting());
 }
 
+// Once a refused confirmed request has put the window back on top and the user has
+// turned Always on Top off, the VCache tab's restart leaves the window where the user
+// put it, whatever its own answer.
+TEST(DirectReboot, AfterARefusedConfirmedRequestKeepsTheStyleTheUserChose) {
+  for (const bool refuseDirect : {true, false}) {
+    SCOPED_TRACE(refuseDirect ? "restart refused" : "restart taken");
+    FakePower power;
+    power.refuseRequest = true;
+    PowerWindow window;
+    PowerCommand command(power, 2, window.Seam(power));
+    command.Confirm(PowerAction::Shutdown);
+    ASSERT_EQ(window.messages.size(), 1u);
+    ASSERT_TRUE(window.onTop) << "the refusal put the window back on top";
+
+    window.onTop = false;  // Always on Top turned off
+    window.styleSets.clear();
+    power.refuseRequest = refuseDirect;
+    command.Request(PowerAction::Reboot);
+    EXPECT_FALSE(command.Waiting());
+    EXPECT_FALSE(window.onTop);
+    EXPECT_TRUE(window.styleSets.empty());
+  }
+}
+
 // The VCache tab restarts without the dialog and without touching the style.
 TEST(DirectReboot, AsksNobodyAndReportsARefusal) {
   const std::pair<bool, std::vector<std::string>> cases[] = {

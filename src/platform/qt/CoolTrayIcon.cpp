@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDateTime>
 #include <QEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -24,7 +23,12 @@ void TCoolTrayIcon::SetIcon(const QIcon& value) {
   FTray->setIcon(FIcon);
 }
 
-void TCoolTrayIcon::SetPopupMenu(QMenu* value) { FPopupMenu = value; }
+void TCoolTrayIcon::SetPopupMenu(QMenu* value) {
+  FPopupMenu = value;
+  // A StatusNotifierItem host shows the menu itself, as Qt exports it over
+  // com.canonical.dbusmenu; an XEmbed tray has Qt open it at the press.
+  FTray->setContextMenu(value);
+}
 
 void TCoolTrayIcon::SetShowHint(bool value) {
   FShowHint = value;
@@ -50,21 +54,14 @@ void TCoolTrayIcon::UpdateToolTip() { FTray->setToolTip(FShowHint ? FHint : QStr
 void TCoolTrayIcon::IconActivated(int reason) {
   switch (reason) {
     case QSystemTrayIcon::DoubleClick:
-      FLastTrigger = -1;
       if (OnDblClick) OnDblClick();
       break;
-    case QSystemTrayIcon::Trigger: {
-      // A StatusNotifierItem host reports each left click alone; two within the
-      // double-click interval are the double-click an XEmbed tray reports itself.
-      const qint64 now = QDateTime::currentMSecsSinceEpoch();
-      if (FLastTrigger >= 0 && now - FLastTrigger <= QApplication::doubleClickInterval()) {
-        FLastTrigger = -1;
-        if (OnDblClick) OnDblClick();
-      } else {
-        FLastTrigger = now;
-      }
+    case QSystemTrayIcon::Trigger:
+      // Only a StatusNotifierItem host, which draws the icon itself and so never tells
+      // where it is, activates without a place; it has no double-click, and its click
+      // is the one way to ask for the window. An XEmbed tray's single click does nothing.
+      if (FTray->geometry().isEmpty() && OnDblClick) OnDblClick();
       break;
-    }
     case QSystemTrayIcon::Context:
       if (FPopupMenu) {
         if (QWidget* owner = FPopupMenu->parentWidget()) {
@@ -72,7 +69,9 @@ void TCoolTrayIcon::IconActivated(int reason) {
           window->raise();
           window->activateWindow();
         }
-        FPopupMenu->popup(QCursor::pos());
+        // Opened already by an XEmbed tray; a StatusNotifierItem host that asks for
+        // the menu by a call gets it at the cursor.
+        if (!FPopupMenu->isVisible()) FPopupMenu->popup(QCursor::pos());
       }
       break;
     default:

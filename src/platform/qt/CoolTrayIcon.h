@@ -24,6 +24,7 @@ class TCoolTrayIcon : public QObject {
   const QIcon& Icon() const { return FIcon; }
   void SetIcon(const QIcon& value);
   // Right button: brings the menu's window forward and opens the menu at the cursor.
+  // A StatusNotifierItem host gets the same menu over D-Bus.
   void SetPopupMenu(QMenu* value);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool value);
@@ -35,7 +36,8 @@ class TCoolTrayIcon : public QObject {
   bool MinimizeToTray() const { return FMinimizeToTray; }
   void SetMinimizeToTray(bool value);
 
-  // A double-click with the left button.
+  // A double-click with the left button on an XEmbed tray; a StatusNotifierItem
+  // host's activation (its click: such hosts have no double-click).
   std::function<void()> OnDblClick;
 
   QSystemTrayIcon& Tray() const { return *FTray; }
@@ -55,7 +57,6 @@ class TCoolTrayIcon : public QObject {
   bool FShowHint = false;
   QString FHint;
   bool FMinimizeToTray = false;
-  qint64 FLastTrigger = -1;
   // Windows hidden to the tray and not yet shown on the screen again.
   QList<QPointer<QWidget>> FHiddenWindows;
 };

@@ -1,5 +1,7 @@
 #include "platform/qt/HelpViewerWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -129,9 +131,17 @@ QString ContentsHtml(const HelpFile& file) {
   return page.Done();
 }
 
+// A window to a screen reader, named by its title, so that it is announced when it
+// opens; a plain widget would be a nameless filler.
+QAccessibleInterface* ViewerInterface(const QString& className, QObject* object) {
+  if (className != QLatin1String(HelpViewerWindow::staticMetaObject.className())) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 HelpViewerWindow::HelpViewerWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+  QAccessible::installFactory(ViewerInterface);
   setObjectName(QStringLiteral("HelpViewerWindow"));
   setWindowTitle(QStringLiteral("Corvane Help"));
   resize(460, 420);
@@ -206,6 +216,8 @@ void HelpViewerWindow::Render(int page) {
     lbTitle->setText(QStringLiteral("Contents"));
     txtPage->setHtml(ContentsHtml(file_));
   }
+  // The page's text is read under its title.
+  txtPage->setAccessibleName(lbTitle->text());
 }
 
 void HelpViewerWindow::LinkClicked(const QUrl& url) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-void QtUrlOpener::Open(const std::string& address) {
+bool QtUrlOpener::Open(const std::string& address) {
   // Tolerant parsing keeps escapes already in the address ("%0D%0A") as they are.
-  QDesktopServices::openUrl(QUrl(QString::fromUtf8(address), QUrl::TolerantMode));
+  return QDesktopServices::openUrl(QUrl(QString::fromUtf8(address), QUrl::TolerantMode));
 }

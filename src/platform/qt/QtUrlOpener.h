@@ -4,5 +4,5 @@
 // Opens addresses with the desktop's browser or mail program (xdg-open and kin).
 class QtUrlOpener : public IUrlOpener {
  public:
-  void Open(const std::string& address) override;
+  bool Open(const std::string& address) override;
 };

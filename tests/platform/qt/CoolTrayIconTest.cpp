@@ -32,23 +32,32 @@ TEST(CoolTrayIcon, HintIsCutAt63CharactersAndShownOnlyWithShowHint) {
   EXPECT_EQ(tray.Tray().toolTip(), "");
 }
 
-TEST(CoolTrayIcon, OnlyALeftDoubleClickCallsOnDblClick) {
+TEST(CoolTrayIcon, ADoubleClickOrAHostsActivationCallsOnDblClick) {
+  // Without a tray the icon has no place on the screen, as with a StatusNotifierItem
+  // host, whose click (Trigger) is its only way to ask for the window. An XEmbed
+  // tray's single click, which comes with a place, is left to the whole-program test.
+  ASSERT_TRUE(TCoolTrayIcon().Tray().geometry().isEmpty());
+  struct Case {
+    QSystemTrayIcon::ActivationReason reason;
+    int calls;
+  };
+  for (const Case& c : {Case{QSystemTrayIcon::Context, 0}, Case{QSystemTrayIcon::MiddleClick, 0},
+                        Case{QSystemTrayIcon::Unknown, 0}, Case{QSystemTrayIcon::DoubleClick, 1},
+                        Case{QSystemTrayIcon::Trigger, 1}}) {
+    TCoolTrayIcon tray;
+    int calls = 0;
+    tray.OnDblClick = [&] { ++calls; };
+    Activate(tray, c.reason);
+    EXPECT_EQ(calls, c.calls) << "reason " << c.reason;
+  }
+  // Each click of a host counts: none waits for a second one.
   TCoolTrayIcon tray;
   int calls = 0;
   tray.OnDblClick = [&] { ++calls; };
-
-  Activate(tray, QSystemTrayIcon::Context);
-  Activate(tray, QSystemTrayIcon::MiddleClick);
-  Activate(tray, QSystemTrayIcon::Trigger);
-  EXPECT_EQ(calls, 0);
-  // An XEmbed tray reports the press and then the double-click.
-  Activate(tray, QSystemTrayIcon::DoubleClick);
-  EXPECT_EQ(calls, 1);
-  // A StatusNotifierItem host reports two clicks; a third starts a new pair.
   Activate(tray, QSystemTrayIcon::Trigger);
   Activate(tray, QSystemTrayIcon::Trigger);
   Activate(tray, QSystemTrayIcon::Trigger);
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 3);
 }
 
 TEST(CoolTrayIcon, RightButtonOpensThePopupMenu) {
@@ -58,6 +67,8 @@ TEST(CoolTrayIcon, RightButtonOpensThePopupMenu) {
   TCoolTrayIcon tray;
   Activate(tray, QSystemTrayIcon::Context);  // no menu yet: nothing happens
   tray.SetPopupMenu(&menu);
+  // The same menu goes to a tray that shows it itself (a StatusNotifierItem host).
+  EXPECT_EQ(tray.Tray().contextMenu(), &menu);
   Activate(tray, QSystemTrayIcon::Context);
   EXPECT_TRUE(menu.isVisible());
   menu.close();

@@ -153,6 +153,25 @@ TEST(ErrorBox, SentToStandardErrorAsOneLineAfterTheProgramsName) {
   EXPECT_EQ(written, "corvane: Unable to write to /x/corvane.ini.\ncorvane: Cannot open clipboard.\n");
 }
 
+// With the main window and the help viewer both shown, the box opens over the one the
+// user is in, whichever of the two came first.
+TEST(ErrorBox, StandsOverTheActiveOneOfTwoShownWindows) {
+  for (const bool viewerActive : {false, true}) {
+    SCOPED_TRACE(viewerActive ? "help viewer active" : "main window active");
+    QMainWindow window;
+    QWidget viewer;
+    viewer.setWindowTitle(QStringLiteral("Corvane Help"));
+    window.show();
+    viewer.show();
+    QWidget& active = viewerActive ? viewer : static_cast<QWidget&>(window);
+    QApplication::setActiveWindow(&active);
+    ASSERT_EQ(QApplication::activeWindow(), &active);
+    const OpenedBox box = ShowRealErrorBox(QStringLiteral("Cannot open clipboard"));
+    ASSERT_TRUE(box.opened);
+    EXPECT_EQ(box.owner.data(), &active);
+  }
+}
+
 TEST(MessageBox, StandsOverItsOwnerAlsoWhenItStaysOnTop) {
   for (const bool onTop : {true, false}) {
     SCOPED_TRACE(onTop);

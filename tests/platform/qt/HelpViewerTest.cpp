@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -84,6 +85,21 @@ TEST_F(HelpViewerTest, ShowsTheAskedTopicWithItsTitleAndText) {
   EXPECT_NE(Page().find("Plain text & \"quotes\", <i>not italic</i>."), std::string::npos) << Page();
   EXPECT_FALSE(viewer.Window()->btBack->isEnabled());
   EXPECT_TRUE(boxes.empty());
+}
+
+// A screen reader announces the window when it opens, and reads the page under its title.
+TEST_F(HelpViewerTest, ScreenReaderFindsANamedWindowAndTheTextUnderThePageTitle) {
+  Install(Fixture("small.hlp"));
+  viewer.ShowTopic("CORVANE.HLP", 20);
+  ASSERT_NE(viewer.Window(), nullptr);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(viewer.Window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "Corvane Help");
+  QAccessibleInterface* text = QAccessible::queryAccessibleInterface(viewer.Window()->txtPage);
+  EXPECT_EQ(text->text(QAccessible::Name), "Second topic");
+  viewer.Window()->OpenContents();
+  EXPECT_EQ(text->text(QAccessible::Name), "Contents");
 }
 
 TEST_F(HelpViewerTest, FollowsLinksAndGoesBackTheWayItCame) {

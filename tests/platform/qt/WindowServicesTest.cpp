@@ -82,10 +82,15 @@ TEST_F(QtUrlOpenerTest, HandsTheAddressOnWithItsEscapesUntouched) {
   QtUrlOpener opener;
   for (const auto& [address, handed] : cases) {
     catcher.urls.clear();
-    opener.Open(address);
+    EXPECT_TRUE(opener.Open(address)) << address;
     ASSERT_EQ(catcher.urls.size(), 1u) << address;
     EXPECT_EQ(catcher.urls[0], QByteArray(handed)) << address;
   }
+}
+
+// Without a handler for its scheme the address is not taken, and the caller hears it.
+TEST(QtUrlOpener, SaysWhenNothingTakesTheAddress) {
+  EXPECT_FALSE(QtUrlOpener().Open("corvane-no-such-scheme:anything"));
 }
 
 TEST(MessageBox, PlainBoxUnderTheApplicationTitleWithOneOkButton) {
