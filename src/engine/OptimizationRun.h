@@ -95,6 +95,7 @@ class TOptimizationRun {
   std::vector<ProgramMemory> programsBefore_;
   std::uint64_t swapRamBefore_ = 0;
   std::uint64_t swapRamTaken_ = 0;
+  SwapInRam swapNow_;
   bool exitAfter_ = false;
   bool minimizeAfter_ = false;
 };

@@ -115,6 +115,25 @@ TEST_F(OptimizationRunTest, MemoryTooLowWhenNoPassGrew) {
   }
 }
 
+// The window keeps one run object for all its optimizations: each run judges only its
+// own growth, so a run refused at once after one that took memory is "too low", not an
+// end at the safety reserve.
+TEST_F(OptimizationRunTest, EachRunOfTheSameObjectJudgesItsOwnGrowth) {
+  const struct {
+    std::uint64_t failAt;
+    bool tooLow;
+  } runs[] = {{5 * MiB, false}, {1, true}, {UINT64_MAX, false}, {1, true}, {1, true}, {5 * MiB, false}};
+  TOptimizationRun& r = Make(Further::RaiseTarget);
+  int number = 0;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(++number);
+    world.buffer->failAt = run.failAt;
+    r.Start(*engine, 20, 1);
+    Finish();
+    EXPECT_EQ(r.MemoryTooLow(), run.tooLow);
+  }
+}
+
 // Each run measures its own time; a second run does not add to the first.
 TEST_F(OptimizationRunTest, ElapsedTimeOfEachRun) {
   TOptimizationRun& r = Make(Further::RaiseTarget);
@@ -225,16 +244,23 @@ TEST_F(OptimizationRunTest, SwapKeptInRamCountsTowardTheTargetAndTheScansNameWho
   SwapInRam zram;
   zram.Zram = true;
   zram.RamUsed = 1 * MiB;
+  zram.Stored = 3 * MiB;
+  zram.FromHost = true;
   TOptimizationRun& r = Make(Further::SameTarget);
   r.ReadSwapInRam = [&zram] { return zram; };
   r.ScanPrograms = world.Services().ScanPrograms;
   r.Start(*engine, 20, 3);
   EXPECT_EQ(world.scans, 1);
   zram.RamUsed = 5 * MiB;  // 17 MiB free and 4 MiB taken on by the swap: the target of 20 is met
+  zram.Stored = 16 * MiB;
   Finish();
   EXPECT_TRUE(further.empty());
   EXPECT_EQ(r.Outcome().End, OptimizationEnd::TargetReached);
   EXPECT_EQ(r.Outcome().SwapRamTaken, 4 * MiB);
+  // The account tells the swap as the run left it, and whose RAM it is.
+  EXPECT_EQ(r.Outcome().CompressedSwap.RamUsed, 5 * MiB);
+  EXPECT_EQ(r.Outcome().CompressedSwap.Stored, 16 * MiB);
+  EXPECT_TRUE(r.Outcome().CompressedSwap.FromHost);
   EXPECT_EQ(r.Outcome().GaveUpMost, "editor 20 Mb");
   EXPECT_EQ(world.scans, 2);
 }

@@ -27,6 +27,8 @@ class LinuxMemorySource : public IMemorySource {
   // Asked at each growth of the balloon, never at a refresh: /proc/swaps and mm_stat
   // are read by name then.
   std::uint64_t ReadHeadroom() override;
+  // The last figures read are a cgroup's: its limit bounded physical memory.
+  bool CgroupBound() const { return cgroupBound_; }
 
   // The files of one cgroup level: v2 memory.max, memory.current, memory.stat,
   // memory.swap.max and memory.swap.current; v1 the memory and memory+swap counterparts.
@@ -43,4 +45,5 @@ class LinuxMemorySource : public IMemorySource {
   KeptOpenFile swappiness_;  // v1: memory.swappiness of this process's own cgroup
   std::vector<LevelFiles> limitedLevels_;
   KeptOpenFile pressure_;
+  bool cgroupBound_ = false;
 };

@@ -18,5 +18,9 @@ EngineServices RealEngineServices::Services() {
                         // The single-instance socket's folder is the user's private one.
                         [] { return ChooseSocketFolder(::geteuid()).path; },
                         [] { return ScanProgramMemory("/proc"); },
-                        [] { return ReadSwapInRam("/proc", "/sys"); }};
+                        [this] {
+                          SwapInRam swap = ReadSwapInRam("/proc", "/sys");
+                          swap.FromHost = memory_.CgroupBound();
+                          return swap;
+                        }};
 }
