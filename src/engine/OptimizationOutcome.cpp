@@ -62,8 +62,15 @@ std::string OutcomeAccount(const TOptimizationOutcome& outcome, std::uint64_t di
                      amount(outcome.Before.AvailPhys) + " before, " + amount(outcome.After.AvailPhys) +
                      " after); " + amount(outcome.MovedToSwap()) + " moved to swap, " +
                      amount(outcome.CacheDropped()) + " of cache dropped.";
-  if (outcome.SwapRamTaken != 0)
-    text += " Swap kept in RAM took " + amount(outcome.SwapRamTaken) + " of it.";
+  // Not a share of what was freed: pages pushed into compressed swap stay in RAM, and
+  // inside a cgroup that RAM is the host's, not the cgroup's.
+  const SwapInRam& swap = outcome.CompressedSwap;
+  if (swap.RamUsed != 0) {
+    text += " Compressed swap now holds " + amount(swap.Stored) + " in " + amount(swap.RamUsed) + " of RAM";
+    if (outcome.SwapRamTaken != 0) text += " (" + amount(outcome.SwapRamTaken) + " more than before)";
+    if (swap.FromHost) text += ", from the host's memory";
+    text += ".";
+  }
   text += std::string(" It ended because ") + Reason(outcome.End).sentence + ".";
   std::string gaveUp;
   for (const ProgramSize& program : outcome.GaveUpMost) {

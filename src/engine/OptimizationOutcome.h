@@ -5,6 +5,8 @@
 
 #include "engine/ProgramSizes.h"
 
+#include "platform/SwapInRam.h"
+
 // The figures an optimization is judged by, in bytes, as the window shows them.
 struct MemoryFigures {
   std::uint64_t AvailPhys = 0;
@@ -30,6 +32,8 @@ struct TOptimizationOutcome {
   // Asked for as much as could be had: reaching the safety reserve is its completion.
   bool Maximum = false;
   std::int32_t Seconds = 0;
+  // Compressed swap as the run left it.
+  SwapInRam CompressedSwap;
   // The RAM compressed swap took on during the run.
   std::uint64_t SwapRamTaken = 0;
   // The programs that gave up the most memory, largest first; empty when unknown.

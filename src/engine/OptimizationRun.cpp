@@ -67,8 +67,8 @@ void TOptimizationRun::OptimMon() {
   optimTimer_->SetEnabled(false);
   engine.ReadStatus(false);
   if (balloon.Held > 0) grew_ = true;
-  const std::uint64_t swapRam = SwapRam(ReadSwapInRam);
-  swapRamTaken_ = swapRam > swapRamBefore_ ? swapRam - swapRamBefore_ : 0;
+  swapNow_ = ReadSwapInRam ? ReadSwapInRam() : SwapInRam();
+  swapRamTaken_ = swapNow_.RamUsed > swapRamBefore_ ? swapNow_.RamUsed - swapRamBefore_ : 0;
 
   if (WantsAnotherPass(passesLeft_, CountedFreeMb(), targetMb_, balloon.Aborted)) {
     --passesLeft_;
@@ -97,6 +97,7 @@ void TOptimizationRun::End() {
     outcome_.End = OptimizationEnd::SafetyReserve;
   else
     outcome_.End = OptimizationEnd::NoMoreGiven;
+  outcome_.CompressedSwap = swapNow_;
   outcome_.SwapRamTaken = swapRamTaken_;
   if (Scanner == nullptr || processesBefore_.empty()) {
     Finish({});

@@ -101,6 +101,7 @@ class TOptimizationRun {
   std::vector<ProcessMemory> processesBefore_;
   std::uint64_t swapRamBefore_ = 0;
   std::uint64_t swapRamTaken_ = 0;
+  SwapInRam swapNow_;
   bool exitAfter_ = false;
   bool minimizeAfter_ = false;
   // Last, so that a scan's answer is dropped before anything it would use goes.

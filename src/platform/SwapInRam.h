@@ -11,6 +11,8 @@ struct SwapInRam {
   std::uint64_t Stored = 0;      // bytes of swapped pages it holds, as they were before compression
   std::uint64_t ZramSize = 0;    // bytes of swap on zram devices
   std::uint64_t SwapSize = 0;    // bytes of swap of all areas
+  // The figures shown are a memory cgroup's: this RAM is the host's, outside them.
+  bool FromHost = false;
 
   bool Any() const { return Zram || Zswap; }
 };

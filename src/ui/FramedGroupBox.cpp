@@ -1,6 +1,7 @@
 #include "ui/FramedGroupBox.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -15,6 +16,14 @@ constexpr int kCaptionPad = 1;
 }  // namespace
 
 FramedGroupBox::FramedGroupBox(QWidget* parent) : QGroupBox(parent) {}
+
+void FramedGroupBox::PlaceOnTopLine(QLabel& label) const {
+  const QFontMetrics metrics = label.fontMetrics();
+  const int textWidth = label.text().isEmpty() ? 0 : metrics.horizontalAdvance(label.text()) + 2 * kCaptionPad;
+  label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label.setAutoFillBackground(true);
+  label.setGeometry(width() - kCaptionLeft - textWidth, 0, textWidth, metrics.height());
+}
 
 int FramedGroupBox::FrameTop() const { return fontMetrics().height() / 2; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QGroupBox>
 
+class QLabel;
 class QPaintEvent;
 
 // A group box whose caption sits on the frame's top line, the line running through
@@ -9,6 +10,9 @@ class QPaintEvent;
 class FramedGroupBox : public QGroupBox {
  public:
   explicit FramedGroupBox(QWidget* parent = nullptr);
+  // Puts label, a child of the box, on the frame's top line at its right end, as the
+  // caption is at its left: its text breaks the line as the caption's does.
+  void PlaceOnTopLine(QLabel& label) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -27,3 +27,6 @@ class TSwapInRamWatch {
 QString SwapInRamHint(const SwapInRam& swap);
 // The tray's line for it, "Swap in RAM: 120 Mb"; empty when there is none.
 QString SwapInRamTrayLine(const SwapInRam& swap);
+// The hint's one-line form for the status bar, the figure before what would not fit:
+// "Swap in RAM: 120 Mb (zram)"; empty when there is none.
+QString SwapInRamStatusLine(const SwapInRam& swap);

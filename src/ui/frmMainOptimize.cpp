@@ -18,6 +18,7 @@
 #include "engine/PassPlan.h"
 #include "platform/qt/ScreenCursor.h"
 #include "platform/qt/Guard.h"
+#include "ui/FramedGroupBox.h"
 #include "ui/LowMemoryWarningMonitor.h"
 #include "ui/frmMainU.h"
 
@@ -71,6 +72,7 @@ void TfrmMainCorvane::btOptimizeClick(QObject*) {
   bitOptimize->setText(QStringLiteral("Optimizing..."));
   AppOnHint = &TfrmMainCorvane::HideHint;
   sbAppHintsPanel0->setText(QStringLiteral("Optimizing: Pass 1 of %1...").arg(passes));
+  ShowFreed(QString());
   SetScreenCursorBusy(true);
   Run().Start(engine, targetMb, passes);
 }
@@ -133,6 +135,15 @@ void TfrmMainCorvane::ShowOutcome(const TOptimizationOutcome& outcome) {
   // The tray's hint counts whole MiB, as its figures do.
   outcomeHint_.Show(QString::fromStdString(OutcomeShort(outcome, 1048576, "Mb", true)),
                     QString::fromStdString(OutcomeShort(outcome, 1048576, "Mb", false)));
+  ShowFreed(QString::fromStdString(OutcomeShort(outcome, engine.Divisor, unit, false)));
+}
+
+void TfrmMainCorvane::ShowFreed(const QString& text) {
+  // The status bar's panel shows only the start of the completion message, while the
+  // Free Up frame's top line is empty after a pass and holds any figure whole.
+  lbFreed->setText(text);
+  gbFreeUp->PlaceOnTopLine(*lbFreed);
+  lbFreed->setVisible(!text.isEmpty());
 }
 
 void TfrmMainCorvane::OptimizationEnded() {

@@ -96,16 +96,18 @@ void TfrmMainCorvane::tmrRefreshTimer(QObject*) {
 }
 
 void TfrmMainCorvane::ShowSwapInRam(const SwapInRam& swap) {
-  // The Pagefile figures' own hint, and after it what its swap costs in RAM.
+  // The Pagefile figures' own hint, and after it what its swap costs in RAM; the status
+  // bar has one line, which the short form fills.
   const QString hint = SwapInRamHint(swap);
   const QString text = hint.isEmpty() ? QStringLiteral("Page-file stats")
                                       : QStringLiteral("Page-file stats\n") + hint;
+  const QString statusLine = hint.isEmpty() ? text : SwapInRamStatusLine(swap);
   // Unchanged at almost every refresh; each new tooltip is an event to every control.
   if (lbVirt->toolTip() == text && lbVirt->accessibleDescription() == hint) return;
   for (QWidget* control : {static_cast<QWidget*>(lbPageDesc), static_cast<QWidget*>(lbVirt),
                            static_cast<QWidget*>(apVirtual)}) {
     control->setToolTip(text);
-    control->setStatusTip(text);
+    control->setStatusTip(statusLine);
     control->setAccessibleDescription(hint);
   }
 }

@@ -192,6 +192,8 @@ class TfrmMainCorvane : public QMainWindow, private Ui::TfrmMainCorvane {
   void OptimizationNextPass();
   void OptimizationEnded();
   void ShowOutcome(const TOptimizationOutcome& outcome);
+  // What the last optimization freed, where it shows whole; nothing for an empty text.
+  void ShowFreed(const QString& text);
   void ShowSwapInRam(const SwapInRam& swap);
   // The optimization monitor, made at start-up; a handler reached before fails.
   TOptimizationRun& Run() const;

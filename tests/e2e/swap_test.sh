@@ -31,6 +31,12 @@ quitter_mib=40
 # Prints the value of the last "checksum" line of file $1.
 last_checksum() { awk '$1 == "checksum" {sum = $2} END {print sum}' "$1"; }
 checksums_at_least() { [ "$(grep -c '^checksum ' "$1")" -ge "$2" ]; }
+# Whether $1 is within 8 or 5 % of $2, whichever is more: Corvane's own pages leave
+# the device as it ends, after its account was written.
+close_to() {
+  local slack=$(($2 / 20 > 8 ? $2 / 20 : 8))
+  [ "$1" -ge $(($2 - slack)) ] && [ "$1" -le $(($2 + slack)) ]
+}
 
 # One run of the scenario on the swap that is on now; $1 names it.
 scenario() {
@@ -95,15 +101,22 @@ scenario() {
   # balloon that stopped at three quarters of its size.
   [ "$grown_mib" -ge 200 ] || e2e_fail "$kind: the holder's swap grew by only $grown_mib MiB"
 
-  local re='Freed ([0-9]+) Mb\. Freed ([0-9]+) Mb of physical memory \(free ([0-9]+) Mb before, ([0-9]+) Mb after\); ([0-9]+) Mb moved to swap, ([0-9]+) Mb of cache dropped\.( Swap kept in RAM took ([0-9]+) Mb of it\.)? It ended because ([a-z ]+)\.'
+  local in_ram=" Compressed swap now holds ([0-9]+) Mb in ([0-9]+) Mb of RAM( \\(([0-9]+) Mb more than before\\))?(, from the host's memory)?\\."
+  local re='Freed ([0-9]+) Mb\. Freed ([0-9]+) Mb of physical memory \(free ([0-9]+) Mb before, ([0-9]+) Mb after\); ([0-9]+) Mb moved to swap, ([0-9]+) Mb of cache dropped\.('"$in_ram"')? It ended because ([a-z ]+)\.'
   [[ $line =~ $re ]] || e2e_fail "$kind: no account on the terminal: $(cat "$out")"
   local freed=${BASH_REMATCH[1]} freed_again=${BASH_REMATCH[2]} before=${BASH_REMATCH[3]}
-  local after=${BASH_REMATCH[4]} moved=${BASH_REMATCH[5]} inRam=${BASH_REMATCH[8]:-0}
-  # Swap kept in RAM is told apart: zram's pages stay in RAM, a file's do not.
+  local after=${BASH_REMATCH[4]} moved=${BASH_REMATCH[5]} holds=${BASH_REMATCH[8]:-0}
+  local takes=${BASH_REMATCH[9]:-0} taken=${BASH_REMATCH[11]:-0} host=${BASH_REMATCH[12]}
+  # Swap kept in RAM is told apart: zram's pages stay in RAM, a file's do not. What it
+  # holds in how much RAM is the device's own count, and that RAM is the host's, not
+  # the cgroup's whose figures the account gives.
   if [ "$kind" = zram ]; then
-    [ "$inRam" -gt 0 ] || e2e_fail "$kind: the account names no RAM taken by swap: $line"
+    [ "$taken" -gt 0 ] || e2e_fail "$kind: the account names no RAM taken by swap: $line"
+    [ -n "$host" ] || e2e_fail "$kind: the swap's RAM is not said to be the host's: $line"
+    close_to "$holds" $((held / mib)) || e2e_fail "$kind: the account says the swap holds $holds Mb, the device $((held / mib)) MiB"
+    close_to "$takes" $((ram / mib)) || e2e_fail "$kind: the account says the swap takes $takes Mb, the device $((ram / mib)) MiB"
   else
-    [ "$inRam" = 0 ] || e2e_fail "$kind: a swap file counted as RAM: $line"
+    [ "$taken" = 0 ] || e2e_fail "$kind: a swap file counted as RAM: $line"
   fi
   [ "$freed" = "$freed_again" ] || e2e_fail "$kind: the headline says $freed Mb, the account $freed_again Mb"
   [ "$after" -gt "$before" ] || e2e_fail "$kind: free memory did not grow ($before Mb before, $after Mb after)"

@@ -53,14 +53,80 @@ TEST(OptimizationOutcome, AccountNamesEveryFigureTheReasonAndWhoGaveUp) {
             "Freed 812 Mb of physical memory (free 1200 Mb before, 2012 Mb after); 650 Mb moved to "
             "swap, 150 Mb of cache dropped. It ended because the target was reached.");
   o.End = OptimizationEnd::SafetyReserve;
+  o.CompressedSwap = {true, false, 260 * MiB, 900 * MiB, 1024 * MiB, 1024 * MiB};
   o.SwapRamTaken = 200 * MiB;
   o.GaveUpMost = {{"firefox", 400 * MiB}, {"code", 120 * MiB}};
   EXPECT_EQ(OutcomeAccount(o, MiB, "Mb"),
             "Freed 812 Mb of physical memory (free 1200 Mb before, 2012 Mb after); 650 Mb moved to "
-            "swap, 150 Mb of cache dropped. Swap kept in RAM took 200 Mb of it. It ended because "
-            "the safety reserve was reached. Gave up the most: firefox 400 Mb, code 120 Mb.");
-  EXPECT_EQ(OutcomeShort(o, MiB, "Mb", true), "Freed 812 Mb (safety reserve)");
-  EXPECT_EQ(OutcomeShort(o, MiB, "Mb", false), "Freed 812 Mb");
+            "swap, 150 Mb of cache dropped. Compressed swap now holds 900 Mb in 260 Mb of RAM (200 Mb "
+            "more than before). It ended because the safety reserve was reached. Gave up the most: "
+            "firefox 400 Mb, code 120 Mb.");
+}
+
+// Compressed swap is told as what it holds in how much RAM, never as a share of what was
+// freed: the RAM it took on can exceed the freed figure, and inside a cgroup it is the
+// host's. Where it holds nothing, or takes no RAM known, the account leaves it out.
+TEST(OptimizationOutcome, CompressedSwapIsToldAsWhatItHoldsInHowMuchRam) {
+  const char* const figures =
+      "Freed 0 Mb of physical memory (free 1200 Mb before, 1200 Mb after); 0 Mb moved to swap, 0 Mb "
+      "of cache dropped.";
+  const struct {
+    const char* name;
+    std::uint64_t stored, ramUsed, taken;
+    bool fromHost;
+    const char* sentence;
+  } cases[] = {
+      // No compressed swap, or a zram device whose mm_stat could not be read.
+      {"no RAM known", 0, 0, 0, false, ""},
+      {"held from before, nothing taken on", 300 * MiB, 100 * MiB, 0, false,
+       " Compressed swap now holds 300 Mb in 100 Mb of RAM."},
+      // Freed 0 Mb while the swap took 102 Mb on: no "of it" that would make 102 a part of 0.
+      {"taken on while nothing was freed", 376 * MiB, 110 * MiB, 102 * MiB, false,
+       " Compressed swap now holds 376 Mb in 110 Mb of RAM (102 Mb more than before)."},
+      {"inside a cgroup", 376 * MiB, 110 * MiB, 102 * MiB, true,
+       " Compressed swap now holds 376 Mb in 110 Mb of RAM (102 Mb more than before), from the "
+       "host's memory."},
+      {"inside a cgroup, nothing taken on", 300 * MiB, 100 * MiB, 0, true,
+       " Compressed swap now holds 300 Mb in 100 Mb of RAM, from the host's memory."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOptimizationOutcome o;
+    o.Before = o.After = {1200 * MiB, 0, 0};
+    o.CompressedSwap.Zram = true;
+    o.CompressedSwap.Stored = c.stored;
+    o.CompressedSwap.RamUsed = c.ramUsed;
+    o.CompressedSwap.FromHost = c.fromHost;
+    o.SwapRamTaken = c.taken;
+    EXPECT_EQ(OutcomeAccount(o, MiB, "Mb"),
+              std::string(figures) + c.sentence + " It ended because the target was reached.");
+  }
+}
+
+// Each of the four endings has its own reason, in the account's sentence and in the
+// tray's short line; a run that the system gave no more must not read "target reached".
+TEST(OptimizationOutcome, EachEndingHasItsOwnReason) {
+  const struct {
+    OptimizationEnd end;
+    const char* sentence;
+    const char* brief;
+  } cases[] = {
+      {OptimizationEnd::TargetReached, "the target was reached", "target reached"},
+      {OptimizationEnd::NoMoreGiven, "the system gave no more", "no more given"},
+      {OptimizationEnd::SafetyReserve, "the safety reserve was reached", "safety reserve"},
+      {OptimizationEnd::Cancelled, "it was cancelled", "cancelled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.brief);
+    // As much as could be had changes the headline at the reserve, never the reason.
+    for (const bool maximum : {false, true}) {
+      const TOptimizationOutcome o = Outcome(c.end, maximum, 3);
+      const std::string account = OutcomeAccount(o, MiB, "Mb");
+      EXPECT_EQ(account.substr(account.find(" It ended")), std::string(" It ended because ") + c.sentence + ".");
+      EXPECT_EQ(OutcomeShort(o, MiB, "Mb", true), std::string("Freed 812 Mb (") + c.brief + ")");
+      EXPECT_EQ(OutcomeShort(o, MiB, "Mb", false), "Freed 812 Mb");
+    }
+  }
 }
 
 // The list of who gave up memory speaks the account's unit, leaves out what is less than

@@ -115,6 +115,25 @@ TEST_F(OptimizationRunTest, MemoryTooLowWhenNoPassGrew) {
   }
 }
 
+// The window keeps one run object for all its optimizations: each run judges only its
+// own growth, so a run refused at once after one that took memory is "too low", not an
+// end at the safety reserve.
+TEST_F(OptimizationRunTest, EachRunOfTheSameObjectJudgesItsOwnGrowth) {
+  const struct {
+    std::uint64_t failAt;
+    bool tooLow;
+  } runs[] = {{5 * MiB, false}, {1, true}, {UINT64_MAX, false}, {1, true}, {1, true}, {5 * MiB, false}};
+  TOptimizationRun& r = Make(Further::RaiseTarget);
+  int number = 0;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(++number);
+    world.buffer->failAt = run.failAt;
+    r.Start(*engine, 20, 1);
+    Finish();
+    EXPECT_EQ(r.MemoryTooLow(), run.tooLow);
+  }
+}
+
 // Each run measures its own time; a second run does not add to the first.
 TEST_F(OptimizationRunTest, ElapsedTimeOfEachRun) {
   TOptimizationRun& r = Make(Further::RaiseTarget);
@@ -235,6 +254,8 @@ TEST_F(OptimizationRunTest, SwapKeptInRamCountsTowardTheTargetAndTheScansNameWho
   SwapInRam zram;
   zram.Zram = true;
   zram.RamUsed = 1 * MiB;
+  zram.Stored = 3 * MiB;
+  zram.FromHost = true;
   TOptimizationRun& r = Make(Further::SameTarget);
   r.ReadSwapInRam = [&zram] { return zram; };
   r.Scanner = &scanner;
@@ -247,12 +268,17 @@ TEST_F(OptimizationRunTest, SwapKeptInRamCountsTowardTheTargetAndTheScansNameWho
   ASSERT_TRUE(scanner.Answer({Process(7, "editor", 30 * MiB, 0), Process(8, "shell", 2 * MiB, 0)}));
   EXPECT_TRUE(r.PassUnderWay());
   zram.RamUsed = 5 * MiB;  // 17 MiB free and 4 MiB taken on by the swap: the target of 20 is met
+  zram.Stored = 16 * MiB;
   Finish();
   EXPECT_EQ(ends, 0);
   EXPECT_EQ(scanner.Waiting(), 1);
   EXPECT_TRUE(further.empty());
   EXPECT_EQ(r.Outcome().End, OptimizationEnd::TargetReached);
   EXPECT_EQ(r.Outcome().SwapRamTaken, 4 * MiB);
+  // The account tells the swap as the run left it, and whose RAM it is.
+  EXPECT_EQ(r.Outcome().CompressedSwap.RamUsed, 5 * MiB);
+  EXPECT_EQ(r.Outcome().CompressedSwap.Stored, 16 * MiB);
+  EXPECT_TRUE(r.Outcome().CompressedSwap.FromHost);
   ASSERT_TRUE(scanner.Answer({Process(8, "shell", 2 * MiB, 0), Process(7, "editor", 10 * MiB, 20 * MiB)}));
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(r.Outcome().GaveUpMost, (std::vector<ProgramSize>{{"editor", 20 * MiB}}));

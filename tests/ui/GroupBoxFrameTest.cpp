@@ -49,11 +49,11 @@ std::vector<int> FrameLines(const QImage& image, bool columns) {
   return lines;
 }
 
-// Where the controls stand, in device pixels.
+// Where the controls shown stand, in device pixels.
 QRect ChildrenBounds(const QGroupBox& box) {
   QRect bounds;
   for (const QWidget* child : box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    bounds |= child->geometry();
+    if (child->isVisibleTo(&box)) bounds |= child->geometry();
   const int ratio = qRound(box.devicePixelRatioF());
   return {bounds.topLeft() * ratio, bounds.size() * ratio};
 }

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QRegion>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "support/PaintLog.h"
 #include "support/ScaledRun.h"
 #include "ui/HistoryImage.h"
+#include "ui/WholeWordsLabel.h"
 
 namespace {
 
@@ -102,9 +104,13 @@ TEST_F(LiveStatsTest, SwapThatIsRamSaysWhatItTakes) {
                                  static_cast<const QWidget*>(w.Form().lbVirt),
                                  static_cast<const QWidget*>(w.Form().apVirtual)}) {
     EXPECT_EQ(control->toolTip(), "Page-file stats\n" + hint);
-    EXPECT_EQ(control->statusTip(), "Page-file stats\n" + hint);
+    EXPECT_EQ(control->statusTip(), "Swap in RAM: 120 Mb (zram)");
     EXPECT_EQ(control->accessibleDescription(), hint);
   }
+  // The one-line status bar shows the hint's one-line form whole.
+  QStatusTipEvent tip(w.Form().lbVirt->statusTip());
+  QApplication::sendEvent(&w, &tip);
+  EXPECT_EQ(w.Form().sbAppHintsPanel0->Shown(), "Swap in RAM: 120 Mb (zram)");
   // The tray's line where the hint has room for it whole.
   EXPECT_EQ(w.Tray().TrayIcon().Hint(), "Phys: 34Mb of 127Mb \r\nPage: 9Mb of 10Mb \r\nSwap in RAM: 120 Mb");
   world.swapInRam.RamUsed = 150 * MiB;

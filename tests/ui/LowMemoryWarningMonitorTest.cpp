@@ -68,6 +68,37 @@ TEST_F(LowMemoryWarningMonitorTest, PressureCountsAgainThirtySecondsAfterAnOptim
   EXPECT_EQ(outside.notifier.notices[1].text, "Free memory is down to 3 % (3 Mb of 100 Mb)");
 }
 
+// A notice names the signals past their thresholds, and only those: free memory at
+// Free_Below exactly or pressure at Pressure_Above exactly is not past it.
+TEST_F(LowMemoryWarningMonitorTest, TheNoticeNamesOnlyTheSignalsPastTheirThresholds) {
+  const QString freeLine = "Free memory is down to %1 % (%1 Mb of 100 Mb)";
+  const QString pressureLine = "Programs waited for memory %1 % of the last 10 seconds";
+  const struct {
+    std::uint64_t freeMb;
+    double pressure;
+    QString text;
+  } cases[] = {
+      {4, 0.0, freeLine.arg(4)},
+      {5, 60.0, pressureLine.arg(60)},
+      {4, 60.0, freeLine.arg(4) + "\n" + pressureLine.arg(60)},
+      {4, 10.0, freeLine.arg(4)},
+      {6, 11.0, pressureLine.arg(11)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    outside.notifier.notices.clear();
+    monitor = std::make_unique<TLowMemoryWarningMonitor>(outside.notifier, outside.monitor,
+                                                         world.memory, outside.clock);
+    monitor->SetLimits(TWarningSettings{});
+    monitor->SetEnabled(true);
+    SetFree(c.freeMb);
+    world.memory.pressure = c.pressure;
+    Check();
+    ASSERT_EQ(outside.notifier.notices.size(), 1u);
+    EXPECT_EQ(outside.notifier.notices[0].text, c.text.toStdString());
+  }
+}
+
 TEST_F(LowMemoryWarningMonitorTest, SwitchedOffItReadsNothingAndLowersARaisedWarning) {
   SetFree(1);
   Check();

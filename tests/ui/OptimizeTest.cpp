@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include "engine/CorvaneU.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/CoolTrayIcon.h"
+#include "ui/FramedGroupBox.h"
+#include "ui/WholeWordsLabel.h"
 
 namespace {
 
@@ -259,6 +262,63 @@ TEST_F(OptimizeTest, APassRefusedAtItsFirstStepIsNotReportedAsDone) {
   RunPass();
   ASSERT_TRUE(Monitor().Fire());
   EXPECT_EQ(Status(), "Optimization completed in 0 seconds. Freed 0 Kb.");
+  // And one refused at once after one that took memory is too low again, with no figure
+  // of the run before left standing.
+  world.buffer->failAt = 1;
+  w.Form().bitOptimize->click();
+  RunPass();
+  ASSERT_TRUE(Monitor().Fire());
+  EXPECT_EQ(Status(), tooLow);
+  EXPECT_FALSE(w.Form().lbFreed->isVisibleTo(&w));
+}
+
+// The status bar's panel has room for the start of the completion message only: it
+// shows the message in whole words, and the Free Up frame's top line, empty after a
+// pass, shows what was freed whole, in the window's unit, until the next one starts.
+TEST_F(OptimizeTest, WhatWasFreedShowsWholeAndNoWordIsCut) {
+  const struct {
+    const char* settings;
+    const char* freed;
+  } cases[] = {
+      {"[optimization]\nForce=No\n", "Freed 86016 Kb"},
+      {"[general]\nKilobytes=No\n[optimization]\nForce=No\n", "Freed 84 Mb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.freed);
+    TfrmMainCorvane& w = StartOn(127, 30, c.settings);
+    w.show();
+    const QLabel& freed = *w.Form().lbFreed;
+    EXPECT_FALSE(freed.isVisibleTo(&w));
+    w.Form().bitOptimize->click();
+    RunPass();
+    SetFree(127, 114);
+    ASSERT_TRUE(Monitor().Fire());
+
+    const QString shown = w.Form().sbAppHintsPanel0->Shown();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(Status().startsWith(shown.chopped(1) + ' ')) << shown.toStdString();
+
+    FramedGroupBox& box = *w.Form().gbFreeUp;
+    ASSERT_TRUE(freed.isVisibleTo(&w));
+    EXPECT_EQ(freed.text(), c.freed);
+    EXPECT_GE(freed.width(), freed.fontMetrics().horizontalAdvance(freed.text()));
+    EXPECT_EQ(freed.y(), 0);
+    EXPECT_EQ(freed.geometry().right(), box.width() - 9) << "as far from the right end as the caption from the left";
+    EXPECT_GT(freed.x(), 8 + box.fontMetrics().horizontalAdvance(box.title()) + 2) << "clear of the caption";
+    // The top line is broken behind it, as behind the caption.
+    const QImage picture = box.grab().toImage();
+    const int ratio = qRound(box.devicePixelRatioF());
+    const int line = box.fontMetrics().height() / 2 * ratio;
+    const QColor ground = box.palette().color(QPalette::Window);
+    EXPECT_NE(picture.pixelColor((freed.x() - 2) * ratio, line), ground);
+    EXPECT_EQ(picture.pixelColor(freed.x() * ratio, line), ground);
+
+    w.Form().bitOptimize->click();
+    EXPECT_FALSE(freed.isVisibleTo(&w)) << "gone as the next optimization starts";
+    RunPass();
+    ASSERT_TRUE(Monitor().Fire());
+    End();
+  }
 }
 
 TEST_F(OptimizeTest, OptimizeAndExitWritesTheSettingsAndEnds) {

@@ -84,7 +84,12 @@ MemoryCounters LinuxMemorySource::Bounded(MemoryCounters host) {
   return host;
 }
 
-MemoryCounters LinuxMemorySource::Read() { return Bounded(ParseMemInfo(memInfo_.Read())); }
+MemoryCounters LinuxMemorySource::Read() {
+  const MemoryCounters host = ParseMemInfo(memInfo_.Read());
+  const MemoryCounters c = Bounded(host);
+  cgroupBound_ = c.TotalPhys < host.TotalPhys;
+  return c;
+}
 
 std::uint64_t LinuxMemorySource::ReadHeadroom() {
   const MemoryCounters host = ParseMemInfo(memInfo_.Read());

@@ -30,6 +30,8 @@ class LinuxMemorySource : public IMemorySource {
   // Whose memory the figures are: the cgroup whose limit bounds them, found at
   // construction; none where they are the machine's.
   const MemoryScope& Scope() const { return scope_; }
+  // The last figures read are a cgroup's: its limit bounded physical memory.
+  bool CgroupBound() const { return cgroupBound_; }
 
   // The files of one cgroup level: v2 memory.max, memory.current, memory.stat,
   // memory.swap.max and memory.swap.current; v1 the memory and memory+swap counterparts.
@@ -47,4 +49,5 @@ class LinuxMemorySource : public IMemorySource {
   std::vector<LevelFiles> limitedLevels_;
   KeptOpenFile pressure_;
   MemoryScope scope_;
+  bool cgroupBound_ = false;
 };

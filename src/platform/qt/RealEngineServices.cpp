@@ -21,5 +21,9 @@ EngineServices RealEngineServices::Services() {
                         // The single-instance socket's folder is the user's private one.
                         [] { return ChooseSocketFolder(::geteuid()).path; },
                         &scanner_,
-                        [] { return ReadSwapInRam("/proc", "/sys"); }};
+                        [this] {
+                          SwapInRam swap = ReadSwapInRam("/proc", "/sys");
+                          swap.FromHost = memory_.CgroupBound();
+                          return swap;
+                        }};
 }
