@@ -1,12 +1,13 @@
 // Opening a hostile help file: 1,000, 50,000 and 270,000 topics, each time as a ratio
 // to reading the same file's bytes in the same run, and the memory each stage keeps as
-// a ratio to the file's size. Two shapes: a contents block that lists every topic (the
-// contents page looks up each entry's title), and one topic that links to every topic
-// twice (its links are deduplicated). The stages are the parse, the contents page and
-// the linking topic's page. A time ratio that stays flat from one size to the next is
-// linear; a quadratic stage's ratio grows with the size (fiftyfold from 1,000 to 50,000
-// topics). The contents page lists a bounded number of lines, so its time and memory
-// stay the same from 50,000 topics on.
+// a ratio to the file's size. Three shapes: a contents block that lists every topic (the
+// contents page looks up each entry's title), one topic that links to every topic
+// twice (its links are deduplicated), and one topic of a line of text for every topic.
+// The stages are the parse, the contents page and topic 0's page. A time ratio that
+// stays flat from one size to the next is linear; a quadratic stage's ratio grows with
+// the size (fiftyfold from 1,000 to 50,000 topics). The contents page lists a bounded
+// number of lines and a topic's page shows a bounded part of the topic, so their time
+// and memory stay the same from 50,000 topics on.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "BestTime.h"
@@ -38,6 +40,12 @@ std::string LinksShape(int topics) {
   for (int i = 0; i < topics; ++i) text += "[[" + std::to_string(i) + "]]\n";
   for (int i = topics - 1; i >= 0; --i) text += "[[" + std::to_string(i) + "|x]]\n";
   for (int i = 1; i < topics; ++i) text += "@topic " + std::to_string(i) + " T\n";
+  return text;
+}
+
+std::string TextShape(int topics) {
+  std::string text = "@topic 0 Text\n";
+  for (int i = 0; i < topics; ++i) text += "Some text.\n";
   return text;
 }
 
@@ -66,7 +74,7 @@ void Measure(const char* shape, int topics, const std::string& text, const std::
   const double read = BestTime(rounds, [&] { sink += ReadWholeFile(path).size(); });
   const double parse = BestTime(rounds, [&] { sink += ParseHelpFile(text).Topics.size(); });
   HelpViewerWindow window;
-  window.SetHelpFile(ParseHelpFile(text));
+  window.SetHelpFile(std::make_shared<const HelpFile>(ParseHelpFile(text)));
   // Shown, so that its page has a width to be laid out in.
   window.show();
   QApplication::processEvents();
@@ -120,6 +128,7 @@ int main(int argc, char** argv) {
     const int rounds = topics > 100000 ? 3 : 5;
     Measure("contents", topics, ContentsShape(topics), path, rounds);
     Measure("links", topics, LinksShape(topics), path, rounds);
+    Measure("text", topics, TextShape(topics), path, rounds);
   }
   ::unlink(path.c_str());
   ::rmdir(dir);

@@ -216,6 +216,21 @@ std::vector<HelpSpan> Spans(std::string_view text, int line, std::vector<HelpPro
   return spans;
 }
 
+// Characters of UTF-8 text: every byte but a continuation byte starts one.
+bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
+}
+
+// The length in bytes of the first `count` characters of the text.
+std::size_t BytesOf(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (; at < text.size(); ++at)
+    if (StartsCharacter(text[at]) && count-- == 0) break;
+  return at;
+}
+
 }  // namespace
 
 const HelpTopic* HelpFile::Find(int number) const {
@@ -286,6 +301,36 @@ HelpFile ParseHelpFile(std::string_view bytes) {
   std::stable_sort(file.Problems.begin(), file.Problems.end(),
                    [](const HelpProblem& a, const HelpProblem& b) { return a.Line < b.Line; });
   return file;
+}
+
+HelpExcerpt Excerpt(const HelpTopic& topic, std::size_t characters, std::size_t links) {
+  HelpExcerpt excerpt;
+  bool full = false;  // once something is left out, so is all that follows
+  for (const HelpBlock& block : topic.Body) {
+    HelpBlock shown{block.Kind, {}};
+    for (const HelpSpan& span : block.Spans) {
+      const std::size_t size = Characters(span.Text);
+      if (!full && span.Link && links > 0 && size <= characters) {
+        shown.Spans.push_back(span);
+        --links;
+        characters -= size;
+        continue;
+      }
+      if (!full && !span.Link) {
+        const std::size_t taken = std::min(size, characters);
+        if (taken > 0) shown.Spans.push_back({span.Text.substr(0, BytesOf(span.Text, taken)), std::nullopt});
+        characters -= taken;
+        excerpt.CharactersLeft += size - taken;
+        full = taken < size;
+        continue;
+      }
+      full = true;
+      excerpt.CharactersLeft += size;
+      if (span.Link) ++excerpt.LinksLeft;
+    }
+    if (!shown.Spans.empty()) excerpt.Body.push_back(std::move(shown));
+  }
+  return excerpt;
 }
 
 std::string PlainText(const HelpTopic& topic) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,19 @@ struct HelpFile {
 };
 
 HelpFile ParseHelpFile(std::string_view bytes);
+
+// The beginning of a topic's body within a number of characters of text (a link's
+// text counts) and a number of links, and how much of the body is left out. A block
+// that does not fit whole is cut: its text at a character, a link never.
+struct HelpExcerpt {
+  std::vector<HelpBlock> Body;
+  std::size_t CharactersLeft = 0;  // left out, links' text included
+  std::size_t LinksLeft = 0;
+
+  bool operator==(const HelpExcerpt&) const = default;
+};
+
+HelpExcerpt Excerpt(const HelpTopic& topic, std::size_t characters, std::size_t links);
 
 // The body without markup: blocks separated by a blank line, links as their text.
 std::string PlainText(const HelpTopic& topic);

@@ -3,7 +3,8 @@
 # (the build's layout, as scripts/run.sh starts it), a help file swapped for a FIFO
 # after the start, which must neither hold the window nor keep a signal from ending
 # the program, and a help file of a quarter of a million topics at the size cap,
-# whose contents must neither freeze the window nor fill its memory.
+# whose parse must neither freeze the window nor hold up its end, and whose contents
+# must not fill its memory.
 set -u
 source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
@@ -69,22 +70,31 @@ work="$E2E_TMP/large"
 mkdir -p "$work"
 awk 'BEGIN { for (i = 0; i < 270000; i++) printf "@topic %d T\n", i }' >"$work/CORVANE.HLP"
 start_in "$work" large
+# The file takes a debug build a second or more to parse. Meanwhile the window goes on:
+# its Help menu opens again before the help window comes. A parse on the window's
+# thread held the menu until the page was shown.
+alone=$(popups)
 help_contents "$window" large
-e2e_wait_for 10 help_window || e2e_fail "large: Help > Contents opened no help window within 10 s"
-# The main window answers: its menu opens and closes again.
-help_menu "$window" "large, after the contents"
+at_most() { [ "$(popups)" -le "$1" ]; }
+e2e_wait_for 20 at_most "$alone" || e2e_fail "large: the Help menu stayed open after Help > Contents"
+xdotool key alt+h
+e2e_wait_for 20 more_popups_than "$alone" || e2e_fail "large: Alt+H opened nothing while the file was parsed"
+if help_window >/dev/null 2>&1; then
+  e2e_fail "large: the Help menu opened only once the help window came: the window waited for the parse"
+fi
+e2e_wait_for 20 help_window || e2e_fail "large: Help > Contents opened no help window within 20 s"
 xdotool key Escape
 # The peak of resident memory: the page of every topic took 771 MB, the program
 # itself takes less than a tenth of that.
 peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$pid/status")
 echo "peak resident memory: $peak MB"
 [ "$peak" -lt 300 ] || e2e_fail "large: resident memory reached $peak MB"
-# A signal while the contents are built again ends the program in order once the
-# file is parsed, which takes a debug build on a busy machine some seconds: the page of
-# every topic took minutes.
-help_contents "$window" "large, again"
+# A signal while the file, written since, is parsed again ends the program at once, in
+# order: the parse is not waited for.
+touch -d '2001-01-01 00:00:00' "$work/CORVANE.HLP"
+help_contents "$window" "large, written since"
 kill -TERM "$pid"
-e2e_expect_end "$pid" 15 "large: SIGTERM during Help > Contents"
+e2e_expect_end "$pid" 5 "large: SIGTERM while the help file is parsed"
 [ "$E2E_RC" -eq 0 ] || e2e_fail "large: exit code $E2E_RC"
 e2e_expect_settings_keys "$work/corvane.ini" large
 echo PASS

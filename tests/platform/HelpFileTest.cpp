@@ -235,4 +235,43 @@ TEST(HelpFile, PlainTextSeparatesBlocksAndKeepsLinkTexts) {
   EXPECT_EQ(PlainText(*file.Find(0)), "Welcome. Read the first topic or Second topic.");
 }
 
+// A page shows the beginning of a long topic: whole blocks while they fit, then the
+// text up to the last character that fits, never a link in part, and says how much
+// is left out. The topic holds 37 characters ("Grüße" and "wörld" in two bytes each)
+// and two links.
+TEST(HelpFile, ExcerptKeepsTheBeginningWithinItsBoundsAndCountsTheRest) {
+  const HelpFile file = ParseHelpFile(
+      "@topic 1 T\nGrüße [[2|wörld]] and more.\n- item [[2]]\n| verbatim\n@topic 2 Two\n");
+  ASSERT_TRUE(file.Problems.empty());
+  const HelpTopic& topic = *file.Find(1);
+  struct Row {
+    const char* what;
+    std::size_t characters, links;
+    std::string shown;  // the excerpt's blocks, as Describe writes a topic
+    std::size_t charactersLeft, linksLeft;
+  };
+  const std::string whole = " [P]Grüße {2:wörld} and more. [I]item {2:Two} [V]verbatim";
+  const Row rows[] = {
+      {"all of it, and more room", 1000, 1000, whole, 0, 0},
+      {"exactly all of it", 37, 2, whole, 0, 0},
+      {"one character short", 36, 2, " [P]Grüße {2:wörld} and more. [I]item {2:Two} [V]verbati", 1, 0},
+      {"a cut after a character of two bytes", 3, 5, " [P]Grü", 34, 2},
+      {"a cut before a character of two bytes", 2, 5, " [P]Gr", 35, 2},
+      {"a link not whole within the characters: it and all after it left out", 8, 5, " [P]Grüße ", 31, 2},
+      {"links used up: the text after the last link left out too", 100, 1,
+       " [P]Grüße {2:wörld} and more. [I]item ", 11, 1},
+      {"no link at all", 100, 0, " [P]Grüße ", 31, 2},
+      {"nothing", 0, 5, "", 37, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const HelpExcerpt excerpt = Excerpt(topic, row.characters, row.links);
+    HelpFile shown;
+    shown.Topics.push_back({1, "T", excerpt.Body, {}, 1});
+    EXPECT_EQ(Describe(shown), "topic 1 \"T\"" + row.shown + "\n");
+    EXPECT_EQ(excerpt.CharactersLeft, row.charactersLeft);
+    EXPECT_EQ(excerpt.LinksLeft, row.linksLeft);
+  }
+}
+
 }  // namespace

@@ -239,6 +239,8 @@ TEST_F(HelpMenuTest, EveryNumberTheMenusCanAskForShowsAPageOfTheShippedHelp) {
       viewer.ShowTopic("CORVANE.HLP", *topic);
     else
       viewer.ShowContents("CORVANE.HLP");
+    // The first page waits for the file to be parsed on another thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Reading(); }, 20000));
     ASSERT_NE(viewer.Window(), nullptr);
     EXPECT_EQ(viewer.Window()->ShownPage(), topic.value_or(HelpViewerWindow::ContentsPage));
     EXPECT_FALSE(viewer.Window()->lbTitle->text().trimmed().isEmpty());

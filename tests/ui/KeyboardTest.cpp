@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -414,8 +415,9 @@ TEST_F(KeyboardTest, TheSliderIsOutOfTheTabOrderButTakesAClick) {
 // The help viewer from the keyboard: Tab reaches a link and Return follows it, Alt+B
 // or Alt+Left goes back, Alt+C shows the contents, Esc closes the window.
 TEST(HelpViewerKeyboard, KeysMoveThroughTheHelp) {
-  const HelpFile help =
-      ParseHelpFile(ReadFileBytes((std::filesystem::path(CORVANE_BINARY).parent_path() / "CORVANE.HLP").string()));
+  const auto shared = std::make_shared<const HelpFile>(
+      ParseHelpFile(ReadFileBytes((std::filesystem::path(CORVANE_BINARY).parent_path() / "CORVANE.HLP").string())));
+  const HelpFile& help = *shared;
   // The first link of the contents.
   const auto first = std::find_if(help.Contents.begin(), help.Contents.end(),
                                   [](const HelpContentsEntry& e) { return e.Topic.has_value(); });
@@ -436,7 +438,7 @@ TEST(HelpViewerKeyboard, KeysMoveThroughTheHelp) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     HelpViewerWindow viewer;
-    viewer.SetHelpFile(help);
+    viewer.SetHelpFile(shared);
     viewer.OpenContents();
     if (row.keys.front() == Alt(Qt::Key_C)) viewer.OpenTopic(3);
     ShowAndActivate(viewer);

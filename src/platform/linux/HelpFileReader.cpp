@@ -24,7 +24,26 @@ std::string ReadAtMost(int fd, std::size_t sizeHint, std::size_t limit) {
 
 }  // namespace
 
-std::optional<HelpFile> ReadHelpFile(const std::string& path) {
+OpenedHelpFile::~OpenedHelpFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+HelpFile OpenedHelpFile::Read() && {
+  const std::string bytes = ReadAtMost(fd_, static_cast<std::size_t>(Stamp.Size), kMaxHelpFileSize);
+  ::close(fd_);
+  fd_ = -1;
+  if (bytes.size() <= kMaxHelpFileSize) return ParseHelpFile(bytes);
+
+  const std::string_view within = std::string_view(bytes).substr(0, kMaxHelpFileSize);
+  const std::size_t end = within.rfind('\n');
+  const std::string_view lines = end == std::string_view::npos ? std::string_view() : within.substr(0, end + 1);
+  HelpFile file = ParseHelpFile(lines);
+  const int stop = static_cast<int>(std::count(lines.begin(), lines.end(), '\n')) + 1;
+  file.Problems.push_back({stop, "the file is larger than 4 MiB; skipped from here on"});
+  return file;
+}
+
+std::optional<OpenedHelpFile> OpenHelpFile(const std::string& path) {
   // Links are followed: an installed help may well be one, and a user may link a help
   // into the settings folder. What a link leads to is read with the user's own rights
   // and shown to that user only, and the kernel already refuses another user's link in
@@ -37,15 +56,5 @@ std::optional<HelpFile> ReadHelpFile(const std::string& path) {
     ::close(fd);
     return std::nullopt;
   }
-  const std::string bytes = ReadAtMost(fd, static_cast<std::size_t>(st.st_size), kMaxHelpFileSize);
-  ::close(fd);
-  if (bytes.size() <= kMaxHelpFileSize) return ParseHelpFile(bytes);
-
-  const std::string_view within = std::string_view(bytes).substr(0, kMaxHelpFileSize);
-  const std::size_t end = within.rfind('\n');
-  const std::string_view lines = end == std::string_view::npos ? std::string_view() : within.substr(0, end + 1);
-  HelpFile file = ParseHelpFile(lines);
-  const int stop = static_cast<int>(std::count(lines.begin(), lines.end(), '\n')) + 1;
-  file.Problems.push_back({stop, "the file is larger than 4 MiB; skipped from here on"});
-  return file;
+  return OpenedHelpFile(fd, {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec});
 }

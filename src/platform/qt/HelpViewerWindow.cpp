@@ -75,9 +75,19 @@ class PageHtml {
   QStringList items_;
 };
 
+// "1 link", "3 more topics".
+QString Counted(std::size_t count, const char* what) {
+  return QStringLiteral("%1 %2%3")
+      .arg(static_cast<qulonglong>(count))
+      .arg(QLatin1String(what))
+      .arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString TopicHtml(const HelpTopic& topic) {
+  const HelpExcerpt shown =
+      Excerpt(topic, HelpViewerWindow::TopicCharactersShown, HelpViewerWindow::TopicLinksShown);
   PageHtml page;
-  for (const HelpBlock& block : topic.Body) {
+  for (const HelpBlock& block : shown.Body) {
     switch (block.Kind) {
       case HelpBlockKind::Item:
         page.Item(SpansHtml(block.Spans));
@@ -89,6 +99,12 @@ QString TopicHtml(const HelpTopic& topic) {
         page.Block(QStringLiteral("<pre>") + SpansHtml(block.Spans) + QStringLiteral("</pre>"));
         break;
     }
+  }
+  if (shown.CharactersLeft > 0) {
+    QString line = QStringLiteral("<p>and ") + Counted(shown.CharactersLeft, "more character") +
+                   QStringLiteral(" of this topic");
+    if (shown.LinksLeft > 0) line += QStringLiteral(" with ") + Counted(shown.LinksLeft, "link");
+    page.Block(line + QStringLiteral(", not shown here</p>"));
   }
   return page.Done();
 }
@@ -117,9 +133,8 @@ QString ContentsHtml(const HelpFile& file) {
   const auto unlisted = std::count_if(file.Contents.begin() + static_cast<std::ptrdiff_t>(listed), file.Contents.end(),
                                       [](const HelpContentsEntry& entry) { return entry.Topic.has_value(); });
   if (unlisted > 0)
-    page.Block(QStringLiteral("<p>and %1 more %2, not listed here</p>")
-                   .arg(static_cast<qlonglong>(unlisted))
-                   .arg(unlisted == 1 ? QStringLiteral("topic") : QStringLiteral("topics")));
+    page.Block(QStringLiteral("<p>and ") + Counted(static_cast<std::size_t>(unlisted), "more topic") +
+               QStringLiteral(", not listed here</p>"));
   if (!file.Problems.empty()) {
     page.Block(QStringLiteral("<p><b>Problems in this help file</b></p>"));
     const std::size_t listed = std::min(file.Problems.size(), kProblemsListed);
@@ -181,7 +196,7 @@ HelpViewerWindow::HelpViewerWindow(QWidget* owner) : QWidget(owner, Qt::Window) 
   UpdateBack();
 }
 
-void HelpViewerWindow::SetHelpFile(HelpFile file) { file_ = std::move(file); }
+void HelpViewerWindow::SetHelpFile(std::shared_ptr<const HelpFile> file) { file_ = std::move(file); }
 
 void HelpViewerWindow::OpenTopic(int number) { Navigate(number, true); }
 
@@ -201,7 +216,7 @@ void HelpViewerWindow::ForgetHistory() {
 }
 
 void HelpViewerWindow::Navigate(int page, bool remember) {
-  if (page != ContentsPage && file_.Find(page) == nullptr) page = ContentsPage;
+  if (page != ContentsPage && file_->Find(page) == nullptr) page = ContentsPage;
   if (remember && shown_ && *shown_ != page) back_.push_back(*shown_);
   Render(page);
   shown_ = page;
@@ -209,12 +224,12 @@ void HelpViewerWindow::Navigate(int page, bool remember) {
 }
 
 void HelpViewerWindow::Render(int page) {
-  if (const HelpTopic* topic = file_.Find(page); page != ContentsPage && topic != nullptr) {
+  if (const HelpTopic* topic = file_->Find(page); page != ContentsPage && topic != nullptr) {
     lbTitle->setText(QString::fromUtf8(topic->Title));
     txtPage->setHtml(TopicHtml(*topic));
   } else {
     lbTitle->setText(QStringLiteral("Contents"));
-    txtPage->setHtml(ContentsHtml(file_));
+    txtPage->setHtml(ContentsHtml(*file_));
   }
   // The page's text is read under its title.
   txtPage->setAccessibleName(lbTitle->text());

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,12 +26,18 @@ class HelpViewerWindow : public QWidget {
   // file of a few MiB could list hundreds of thousands, and the window would freeze
   // for seconds and keep hundreds of MB.
   static constexpr std::size_t ContentsListed = 1000;
+  // The most of one topic a page shows, for the same reason, followed by how much of
+  // it is left out: a topic of a few MiB could hold half a million links. Some ten
+  // times the longest topic a help needs.
+  static constexpr std::size_t TopicCharactersShown = 50000;
+  static constexpr std::size_t TopicLinksShown = 1000;
 
   // With an owner, the window stays above it and goes when it goes.
   explicit HelpViewerWindow(QWidget* owner = nullptr);
 
-  // The help file the pages come from. Pages already on Back's list stay there.
-  void SetHelpFile(HelpFile file);
+  // The help file the pages come from, shared with whoever keeps it for later.
+  // Pages already on Back's list stay there.
+  void SetHelpFile(std::shared_ptr<const HelpFile> file);
   // The topic of that number, or the contents when there is none; the page shown
   // until now goes onto Back's list.
   void OpenTopic(int number);
@@ -52,7 +59,7 @@ class HelpViewerWindow : public QWidget {
   void LinkClicked(const QUrl& url);
   void UpdateBack();
 
-  HelpFile file_;
+  std::shared_ptr<const HelpFile> file_ = std::make_shared<const HelpFile>();
   std::optional<int> shown_;
   std::vector<int> back_;
 };

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,19 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/HelpFileReader.h"
 #include "support/TempFiles.h"
 
 namespace {
+
+// The file at `path` opened and read, as the help viewer does it.
+std::optional<HelpFile> ReadHelpFile(const std::string& path) {
+  std::optional<OpenedHelpFile> opened = OpenHelpFile(path);
+  if (!opened) return std::nullopt;
+  return std::move(*opened).Read();
+}
 
 constexpr int kRefused = 0, kRead = 1, kReadWrong = 2;
 
@@ -140,6 +149,55 @@ TEST(ReadHelpFile, FileOverTheLimitIsReadUpToItAndSaysSo) {
     ASSERT_EQ(file->Problems.size(), 1u);
     EXPECT_EQ(file->Problems[0].Line, wholeLines + 1);
     EXPECT_EQ(file->Problems[0].Message, "the file is larger than 4 MiB; skipped from here on");
+  }
+}
+
+// The viewer keeps a parsed file while its stamp stays the same: every way the file at
+// the name can change gives another stamp, and only an untouched file keeps its own.
+TEST(OpenHelpFile, StampChangesWithEveryChangeOfTheFileAtTheName) {
+  const std::string text = "@topic 1 One\n";
+  // Each change puts the file's time back where it was, so that only what it changes
+  // tells the stamps apart.
+  const timespec kept[2] = {{1000000000, 0}, {1000000000, 0}};
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path, const std::string& dir)> change;
+    bool same;
+  };
+  const Case cases[] = {
+      {"untouched", [](const std::string&, const std::string&) {}, true},
+      {"read meanwhile", [](const std::string& p, const std::string&) { ReadFileBytes(p); }, true},
+      {"written over with the same bytes at another time",
+       [&](const std::string& p, const std::string&) {
+         WriteFileBytes(p, text);
+         const timespec later[2] = {{1000000000, 0}, {1000000000, 1}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), later, 0), 0);
+       },
+       false},
+      {"grown", [&](const std::string& p, const std::string&) {
+         WriteFileBytes(p, text + "more\n");
+         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), kept, 0), 0);
+       }, false},
+      {"another file of the same size and time moved over it",
+       [&](const std::string& p, const std::string& d) {
+         WriteFileBytes(d + "/new.hlp", text);
+         ASSERT_EQ(::utimensat(AT_FDCWD, (d + "/new.hlp").c_str(), kept, 0), 0);
+         ASSERT_EQ(std::rename((d + "/new.hlp").c_str(), p.c_str()), 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.File("CORVANE.HLP");
+    WriteFileBytes(path, text);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), kept, 0), 0);
+    const std::optional<OpenedHelpFile> before = OpenHelpFile(path);
+    ASSERT_TRUE(before.has_value());
+    c.change(path, dir.Path());
+    const std::optional<OpenedHelpFile> after = OpenHelpFile(path);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(before->Stamp == after->Stamp, c.same);
   }
 }
 

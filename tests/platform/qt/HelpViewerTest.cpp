@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -52,6 +54,11 @@ bool ClickLink(HelpViewerWindow& window, int topic) {
   return false;
 }
 
+// Waits until the page asked for last is shown: its file is parsed on another thread.
+void Settle(const QtHelpViewer& viewer) {
+  if (!QTest::qWaitFor([&] { return !viewer.Reading(); }, 20000)) ADD_FAILURE() << "the help file is still read";
+}
+
 class HelpViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,6 +82,7 @@ class HelpViewerTest : public ::testing::Test {
 TEST_F(HelpViewerTest, ShowsTheAskedTopicWithItsTitleAndText) {
   Install(Fixture("small.hlp"));
   viewer.ShowTopic("CORVANE.HLP", 20);
+  Settle(viewer);
   ASSERT_NE(viewer.Window(), nullptr);
   EXPECT_TRUE(viewer.Window()->isVisible());
   EXPECT_TRUE(viewer.Window()->isWindow());
@@ -105,6 +113,7 @@ TEST_F(HelpViewerTest, ScreenReaderFindsANamedWindowAndTheTextUnderThePageTitle)
 TEST_F(HelpViewerTest, FollowsLinksAndGoesBackTheWayItCame) {
   Install(Fixture("small.hlp"));
   viewer.ShowTopic("CORVANE.HLP", 0);
+  Settle(viewer);
   HelpViewerWindow& w = *viewer.Window();
   ASSERT_TRUE(ClickLink(w, 10)) << Page();
   EXPECT_EQ(Shown(), 10);
@@ -127,6 +136,7 @@ TEST_F(HelpViewerTest, FollowsLinksAndGoesBackTheWayItCame) {
 TEST_F(HelpViewerTest, ContentsListsTheTopicsUnderTheirHeadings) {
   Install(Fixture("small.hlp"));
   viewer.ShowContents("CORVANE.HLP");
+  Settle(viewer);
   HelpViewerWindow& w = *viewer.Window();
   EXPECT_EQ(Shown(), HelpViewerWindow::ContentsPage);
   EXPECT_EQ(Title(), "Contents");
@@ -152,6 +162,7 @@ TEST_F(HelpViewerTest, UnknownTopicsOpenTheContents) {
   for (int topic : unknown) {
     SCOPED_TRACE(topic);
     viewer.ShowTopic("CORVANE.HLP", topic);
+    Settle(viewer);
     ASSERT_NE(viewer.Window(), nullptr);
     EXPECT_EQ(Shown(), HelpViewerWindow::ContentsPage);
     EXPECT_EQ(Title(), "Contents");
@@ -159,6 +170,7 @@ TEST_F(HelpViewerTest, UnknownTopicsOpenTheContents) {
   }
   // The link of the damaged file to a topic it lacks leads there too.
   viewer.ShowTopic("CORVANE.HLP", 1);
+  Settle(viewer);
   EXPECT_EQ(Title(), "One");
   ASSERT_TRUE(ClickLink(*viewer.Window(), 99));
   EXPECT_EQ(Title(), "Contents");
@@ -183,7 +195,9 @@ TEST_F(HelpViewerTest, NothingToShowOpensNoWindowAndSaysNothing) {
     c.make(folder.File("CORVANE.HLP"));
     QtHelpViewer fresh;
     fresh.ShowTopic("CORVANE.HLP", 1);
+    Settle(fresh);
     fresh.ShowContents("CORVANE.HLP");
+    Settle(fresh);
     EXPECT_EQ(fresh.Window(), nullptr);
   }
   EXPECT_TRUE(boxes.empty());
@@ -224,6 +238,7 @@ TEST_F(HelpViewerTest, ContentsPageListsTheFileProblems) {
     SCOPED_TRACE(c.what);
     Install(c.bytes);
     viewer.ShowContents("CORVANE.HLP");
+    Settle(viewer);
     ASSERT_NE(viewer.Window(), nullptr);
     EXPECT_EQ(Title(), "Contents");
     const std::string page = Page();
@@ -239,6 +254,7 @@ TEST_F(HelpViewerTest, ContentsPageListsTheFileProblems) {
   // What is sound in the too-large file is there to read.
   Install(tooLarge);
   viewer.ShowTopic("CORVANE.HLP", 1);
+  Settle(viewer);
   EXPECT_EQ(Title(), "One");
   EXPECT_EQ(Page(), "text");
   EXPECT_TRUE(boxes.empty());
@@ -288,6 +304,7 @@ TEST_F(HelpViewerTest, LargeContentsListTheirFirstLinesAndCountTheRest) {
     SCOPED_TRACE(c.what);
     Install(c.file);
     viewer.ShowContents("CORVANE.HLP");
+    Settle(viewer);
     ASSERT_NE(viewer.Window(), nullptr);
     ASSERT_EQ(Page() + "\n", c.page);
   }
@@ -295,6 +312,7 @@ TEST_F(HelpViewerTest, LargeContentsListTheirFirstLinesAndCountTheRest) {
   // One list to the eye: every line the same distance below the one before.
   Install(contents(0, 20000) + topics(20000));
   viewer.ShowContents("CORVANE.HLP");
+  Settle(viewer);
   QTextDocument* doc = viewer.Window()->txtPage->document();
   QAbstractTextDocumentLayout* layout = doc->documentLayout();
   const qreal step = layout->blockBoundingRect(doc->findBlockByNumber(1)).top() -
@@ -309,7 +327,141 @@ TEST_F(HelpViewerTest, LargeContentsListTheirFirstLinesAndCountTheRest) {
   EXPECT_EQ(Title(), "T" + std::to_string(kListed - 1));
   // A topic left out of the list is still there to link to.
   viewer.ShowTopic("CORVANE.HLP", 7 * 19999);
+  Settle(viewer);
   EXPECT_EQ(Title(), "T19999");
+}
+
+// A topic of many thousand links or a whole file's text: the page shows its beginning,
+// up to the last character or link that fits, then how much of the topic it leaves out.
+TEST_F(HelpViewerTest, LongTopicShowsItsBeginningAndCountsTheRest) {
+  constexpr std::size_t kLinks = HelpViewerWindow::TopicLinksShown;
+  constexpr std::size_t kCharacters = HelpViewerWindow::TopicCharactersShown;
+  // Topic 1 links to topics 2 to 51 in turn, one "x" a line: the lines make one
+  // paragraph of links with a blank between each two.
+  const auto linking = [](std::size_t links) {
+    std::string text = "@topic 1 Links\n";
+    for (std::size_t i = 0; i < links; ++i) text += "[[" + std::to_string(i % 50 + 2) + "|x]]\n";
+    for (int i = 2; i < 52; ++i) text += "@topic " + std::to_string(i) + " T" + std::to_string(i) + "\n";
+    return text;
+  };
+  // Topic 1 holds lines of "äöüabcdef" as written: ten characters a line with its
+  // line end (none after the last), the first three of two bytes each.
+  const auto text = [](std::size_t lines) {
+    std::string body = "@topic 1 Text\n";
+    for (std::size_t i = 0; i < lines; ++i) body += "| äöüabcdef\n";
+    return body;
+  };
+  // The first 49,999 characters of that text.
+  std::string beginning;
+  for (std::size_t i = 0; i < kCharacters / 10; ++i) beginning += "äöüabcdef\n";
+  beginning.pop_back();
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t linksShown;  // links on the page
+    bool text;               // the page begins with `beginning`
+    const char* rest;        // the page's last line; none when all is shown
+  };
+  const Case cases[] = {
+      {"as many links as are shown", linking(kLinks), kLinks, false, nullptr},
+      {"one link more", linking(kLinks + 1), kLinks, false,
+       "and 1 more character of this topic with 1 link, not shown here"},
+      // 3.6 MB: the last link left out and the blanks between those left out.
+      {"400,000 links", linking(400000), kLinks, false,
+       "and 797999 more characters of this topic with 399000 links, not shown here"},
+      {"as much text as is shown", text(kCharacters / 10), 0, true, nullptr},
+      {"half a MB of text", text(40000), 0, true, "and 349999 more characters of this topic, not shown here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install(c.file);
+    viewer.ShowTopic("CORVANE.HLP", 1);
+    Settle(viewer);
+    ASSERT_NE(viewer.Window(), nullptr);
+    EXPECT_EQ(Shown(), 1);
+    const std::string page = Page();
+    const std::size_t lastLine = page.rfind('\n');
+    const std::string last = lastLine == std::string::npos ? page : page.substr(lastLine + 1);
+    if (c.rest != nullptr) {
+      EXPECT_EQ(last, c.rest);
+    } else {
+      EXPECT_EQ(last.find("not shown here"), std::string::npos) << last;
+    }
+    std::size_t links = 0;
+    QTextDocument* doc = viewer.Window()->txtPage->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) links += it.fragment().charFormat().isAnchor();
+    EXPECT_EQ(links, c.linksShown);
+    if (c.text) {
+      EXPECT_EQ(page.substr(0, beginning.size()), beginning);
+    }
+  }
+  // The last link shown leads on.
+  Install(linking(400000));
+  viewer.ShowTopic("CORVANE.HLP", 1);
+  Settle(viewer);
+  ASSERT_TRUE(ClickLink(*viewer.Window(), static_cast<int>((kLinks - 1) % 50 + 2)));
+  EXPECT_EQ(Title(), "T" + std::to_string((kLinks - 1) % 50 + 2));
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A file at the size cap takes seconds to parse: a request returns at once, the window
+// goes on, and the page comes once the file is parsed. The parsed file is kept while
+// the file stays as it was, so that the next page shows at once.
+TEST_F(HelpViewerTest, FileIsParsedOffTheWindowsThreadAndKeptWhileUnchanged) {
+  std::string large;
+  for (int i = 0; i < 270000; ++i) large += "@topic " + std::to_string(i) + " T" + std::to_string(i) + "\n";
+  const auto install = [&](const std::string& bytes, time_t modified) {
+    Install(bytes);
+    const timespec times[2] = {{modified, 0}, {modified, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.File("CORVANE.HLP").c_str(), times, 0), 0);
+  };
+  install(large, 1000000000);
+  viewer.ShowContents("CORVANE.HLP");
+  EXPECT_TRUE(viewer.Reading());
+  EXPECT_EQ(viewer.Window(), nullptr);
+  // Asked for again while it is read: the last request's page, from the same parse.
+  viewer.ShowTopic("CORVANE.HLP", 123456);
+  Settle(viewer);
+  ASSERT_NE(viewer.Window(), nullptr);
+  EXPECT_EQ(Title(), "T123456");
+
+  viewer.ShowContents("CORVANE.HLP");
+  EXPECT_FALSE(viewer.Reading());
+  EXPECT_EQ(Title(), "Contents");
+
+  // The same size and another time: written since, read again.
+  std::string changed = large;
+  changed.replace(changed.find(" T123456\n"), 8, " U123456");
+  install(changed, 1000000001);
+  viewer.ShowTopic("CORVANE.HLP", 123456);
+  EXPECT_TRUE(viewer.Reading());
+  EXPECT_EQ(Title(), "Contents");
+  Settle(viewer);
+  EXPECT_EQ(Title(), "U123456");
+
+  // Another file asked for while one is read: its page, and the first file's page never
+  // comes after it. Nor does the page of a viewer gone meanwhile.
+  TempDir elsewhere;
+  WriteFileBytes(elsewhere.File("CORVANE.HLP"), Fixture("small.hlp"));
+  install(large, 1000000002);
+  {
+    QtHelpViewer gone;
+    gone.ShowContents("CORVANE.HLP");
+    EXPECT_TRUE(gone.Reading());
+  }
+  viewer.ShowContents("CORVANE.HLP");
+  viewer.ShowTopic(elsewhere.File("CORVANE.HLP"), 20);
+  Settle(viewer);
+  EXPECT_EQ(Title(), "Second topic");
+  // A parse of the same file started after both ends after them, or nearly so.
+  QtHelpViewer later;
+  later.ShowContents("CORVANE.HLP");
+  Settle(later);
+  QApplication::processEvents();
+  EXPECT_EQ(Title(), "Second topic");
+  EXPECT_EQ(Shown(), 20);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(HelpViewerTest, FifoOfThatNameIsNotOpened) {
@@ -319,6 +471,7 @@ TEST_F(HelpViewerTest, FifoOfThatNameIsNotOpened) {
     ::alarm(10);
     QtHelpViewer other;
     other.ShowTopic("CORVANE.HLP", 1);
+    Settle(other);
     return other.Window() != nullptr ? 1 : 0;
   });
   EXPECT_EQ(shown, 0);
@@ -333,6 +486,7 @@ TEST_F(HelpViewerTest, UnreadableFileShowsNothing) {
       [&] {
         QtHelpViewer other;
         other.ShowTopic(dir.File("CORVANE.HLP"), 10);
+        Settle(other);
         return other.Window() != nullptr ? 1 : 0;
       },
       true);
@@ -342,21 +496,26 @@ TEST_F(HelpViewerTest, UnreadableFileShowsNothing) {
 TEST_F(HelpViewerTest, OneWindowIsReusedAndKeepsItsWayBackWhileOpen) {
   Install(Fixture("small.hlp"));
   viewer.ShowTopic("CORVANE.HLP", 10);
+  Settle(viewer);
   HelpViewerWindow* first = viewer.Window();
   viewer.ShowTopic("CORVANE.HLP", 20);
+  Settle(viewer);
   EXPECT_EQ(viewer.Window(), first);
   EXPECT_EQ(Title(), "Second topic");
   // Asking for the page already shown adds no step back.
   viewer.ShowTopic("CORVANE.HLP", 20);
+  Settle(viewer);
   first->btBack->click();
   EXPECT_EQ(Title(), "First topic");
   EXPECT_FALSE(first->btBack->isEnabled());
 
   // Closed by the user, the next request starts afresh in the same window.
   viewer.ShowTopic("CORVANE.HLP", 20);
+  Settle(viewer);
   first->close();
   EXPECT_FALSE(first->isVisible());
   viewer.ShowTopic("CORVANE.HLP", 0);
+  Settle(viewer);
   EXPECT_EQ(viewer.Window(), first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(Title(), "Start page");
@@ -366,13 +525,16 @@ TEST_F(HelpViewerTest, OneWindowIsReusedAndKeepsItsWayBackWhileOpen) {
 TEST_F(HelpViewerTest, FileIsReadAnewForEveryRequest) {
   Install(Fixture("small.hlp"));
   viewer.ShowTopic("CORVANE.HLP", 10);
+  Settle(viewer);
   Install("@topic 10 Rewritten\nNew text.\n");
   viewer.ShowTopic("CORVANE.HLP", 10);
+  Settle(viewer);
   EXPECT_EQ(Title(), "Rewritten");
   EXPECT_EQ(Page(), "New text.");
   // The file gone, the window stays as it was.
   std::filesystem::remove(dir.File("CORVANE.HLP"));
   viewer.ShowContents("CORVANE.HLP");
+  Settle(viewer);
   EXPECT_EQ(Title(), "Rewritten");
 }
 
@@ -383,9 +545,11 @@ TEST_F(HelpViewerTest, BareNameIsLookedUpInTheCurrentDirectory) {
   {
     ScopedCurrentDir in(elsewhere.Path());
     viewer.ShowTopic("CORVANE.HLP", 10);
+    Settle(viewer);
     EXPECT_EQ(Title(), "Elsewhere");
   }
   viewer.ShowTopic("CORVANE.HLP", 10);
+  Settle(viewer);
   EXPECT_EQ(Title(), "First topic");
 }
 
@@ -394,6 +558,7 @@ TEST_F(HelpViewerTest, WindowStaysAboveItsOwnerAndGoesWithIt) {
   auto owner = std::make_unique<QWidget>();
   QtHelpViewer owned(owner.get());
   owned.ShowTopic("CORVANE.HLP", 10);
+  Settle(owned);
   ASSERT_NE(owned.Window(), nullptr);
   EXPECT_TRUE(owned.Window()->isWindow());
   EXPECT_EQ(owned.Window()->parentWidget(), owner.get());
@@ -401,6 +566,7 @@ TEST_F(HelpViewerTest, WindowStaysAboveItsOwnerAndGoesWithIt) {
   EXPECT_EQ(owned.Window(), nullptr);
   // A request after the owner is gone opens a window of its own.
   owned.ShowTopic("CORVANE.HLP", 20);
+  Settle(owned);
   ASSERT_NE(owned.Window(), nullptr);
   EXPECT_EQ(owned.Window()->lbTitle->text(), "Second topic");
   EXPECT_EQ(owned.Window()->parentWidget(), nullptr);
@@ -415,12 +581,14 @@ TEST_F(HelpViewerTest, ShippedFileHasAPageForEveryNumberTheProgramAsksFor) {
   for (int n : numbers) {
     SCOPED_TRACE(n);
     viewer.ShowTopic(shipped, n);
+    Settle(viewer);
     ASSERT_NE(viewer.Window(), nullptr);
     EXPECT_EQ(Shown(), n);
     EXPECT_NE(Title(), "Contents");
     EXPECT_GE(Page().size(), 100u);
   }
   viewer.ShowContents(shipped);
+  Settle(viewer);
   EXPECT_EQ(Title(), "Contents");
   EXPECT_NE(Page().find("Copyright and Disclaimer"), std::string::npos);
 }
