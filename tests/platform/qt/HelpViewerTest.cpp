@@ -99,6 +99,7 @@ TEST_F(HelpViewerTest, ShowsTheAskedTopicWithItsTitleAndText) {
 TEST_F(HelpViewerTest, ScreenReaderFindsANamedWindowAndTheTextUnderThePageTitle) {
   Install(Fixture("small.hlp"));
   viewer.ShowTopic("CORVANE.HLP", 20);
+  Settle(viewer);
   ASSERT_NE(viewer.Window(), nullptr);
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(viewer.Window());
   ASSERT_NE(window, nullptr);
