@@ -11,9 +11,9 @@
 # Instructions per second at idle, a figure that the machine's load does not move: each
 # program runs once more under valgrind's callgrind, which counts nothing until the
 # window is up (--instr-atstart=no), is zeroed then, and dumps its count after the same
-# idle period. Valgrind slows a program some 50 times: a program that kept valgrind's
-# core busy could not do all its idle work in the period, and its count, marked "*",
-# is a floor. The wake-ups come from the run without valgrind, which serializes threads.
+# idle period. Valgrind slows a program some 50 times: a program that was running or
+# waiting for a core nearly all the period (schedstat) could not do all its idle work in
+# it, and its count, marked "*", is a floor. The wake-ups come from the run without valgrind, which serializes threads.
 #
 # The first window is timed by a watcher started before the program: xprop follows the
 # root window's _NET_CLIENT_LIST, which openbox extends as it takes a new window on, so
@@ -69,6 +69,7 @@ export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
 E2E_PIDS+=("$(sed -n 2p <<<"$bus")")
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
+runnable_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1 + $2} END {printf "%d", sum}'; }
 wakeups() { cat /proc/"$1"/task/*/status | awk '$1 == "voluntary_ctxt_switches:" {sum += $2} END {printf "%d", sum}'; }
 rollup_kib() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/smaps_rollup"; }
 
@@ -123,8 +124,8 @@ measure() {
   echo "$label $rate $(awk -v a="$start" -v b="$shown" 'BEGIN {printf "%.1f", (b - a) * 1000}') $((t1 - t0)) $rss $pss $((w1 - w0))" >>"$results"
 }
 
-# The same run under callgrind: instructions over the idle period, and whether valgrind
-# was busy all along (then the count is a floor).
+# The same run under callgrind: instructions over the idle period, and whether the
+# program was runnable nine tenths of it or more (then the count is a floor).
 # instructions <label> <rate ms> <window name pattern> <folder> <command...>
 instructions() {
   local label=$1 rate=$2 name=$3 dir=$4; shift 4
@@ -138,11 +139,11 @@ instructions() {
     kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     return
   fi
-  callgrind_control --instr=on "$pid" >/dev/null && callgrind_control --zero "$pid" >/dev/null
-  t0=$(cpu_ns "$pid")
+  callgrind_control --instr=on "$pid" >/dev/null 2>&1 && callgrind_control --zero "$pid" >/dev/null 2>&1
+  t0=$(runnable_ns "$pid")
   sleep "$idle_seconds"
-  t1=$(cpu_ns "$pid")
-  callgrind_control --dump "$pid" >/dev/null
+  t1=$(runnable_ns "$pid")
+  callgrind_control --dump "$pid" >/dev/null 2>&1
   kill -TERM "$pid"; wait "$pid" 2>/dev/null
   ir=$(awk '$1 == "totals:" {print $2; exit}' "$out.1" 2>/dev/null)
   [ -n "$ir" ] || { echo "$label at $rate ms: callgrind dumped no count" >&2; return; }
@@ -239,7 +240,7 @@ for round in $(seq "$rounds"); do
         for (i = 1; i <= n; ++i) if ((names[i], rate) in ms) row(names[i], rate, rate " ms")
       }
       for (key in floor_only) if (floor_only[key]) {
-        print "* valgrind was busy all the period: the program could not keep up, the count is a floor"
+        print "* runnable nearly all the period under valgrind: it could not keep up, the count is a floor"
         break
       }
       print ""
