@@ -2,7 +2,7 @@
 # Installs what is missing, builds Corvane and starts it with the given arguments.
 # It runs in build/run/, so that its settings file stays out of the checkout; the help
 # is found beside the program, where the build puts it. It builds the program alone, as
-# a release without debug information, which compiles in about half the time.
+# a release without debug information: a sixth less compile time than with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh run
