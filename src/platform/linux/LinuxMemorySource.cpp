@@ -99,7 +99,12 @@ std::uint64_t LinuxMemorySource::ReadHeadroom() {
   // cgroup's limit, not the host's memory, bounds the figures.
   const bool cgroupBound = now.TotalPhys < host.TotalPhys;
   const bool maySwap = !cgroupBound || ParseUnsigned(swappiness_.Read()) != std::uint64_t{0};
-  const FreeSwap free = ReadFreeSwap(root_ + "/proc", root_ + "/sys");
+  FreeSwap free = ReadFreeSwap(root_ + "/proc", root_ + "/sys");
+  // The figures' free swap that /proc/swaps does not list (a listing a moment behind,
+  // or none to read) is taken as swap on disk, so the reserve never trusts less swap
+  // than the figures show while no zram device is known to take it back.
+  const std::uint64_t listed = free.Disk + free.Zram;
+  if (host.AvailPage > listed) free.Disk += host.AvailPage - listed;
   return now.AvailPhys + SwapHeadroom(free, maySwap ? now.AvailPage : 0);
 }
 

@@ -81,6 +81,8 @@ TEST(LinuxMemorySource, HeadroomCountsOnlySwapTheMemoryMayUse) {
       {"v1-memsw", kAvail, 200 * MiB, kAvail + 200 * MiB},
       // no memsw files (swap accounting off): the host's swap
       {"v1-host-swap", kAvail, kSwapFile, kAvail + kSwapFile},
+      // meminfo's free swap without a /proc/swaps to list it: counted as swap on disk
+      {"swaps-unlisted", kAvail, kSwapFile, kAvail + kSwapFile},
       // swappiness 0 without a limit: the host's reclaim swaps all the same
       {"v1-swappiness-0-no-limit", kHostAvail, kSwapFile, kHostAvail + kSwapFile},
       {"v2-swap-none", kAvail, 0, kAvail},
