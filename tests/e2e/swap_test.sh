@@ -33,9 +33,13 @@ last_checksum() { awk '$1 == "checksum" {sum = $2} END {print sum}' "$1"; }
 checksums_at_least() { [ "$(grep -c '^checksum ' "$1")" -ge "$2" ]; }
 # Whether $1 is within 8 or 5 % of $2, whichever is more: Corvane's own pages leave
 # the device as it ends, after its account was written.
+# The account's figure $1 is close to the device's $2, read after Corvane ended: 5 % or
+# 8 MiB either way, and up to a tenth more in the account, whose count still held the
+# pages of Corvane's own that went to the device and left it at its end (more of them
+# in a sanitizer build).
 close_to() {
-  local slack=$(($2 / 20 > 8 ? $2 / 20 : 8))
-  [ "$1" -ge $(($2 - slack)) ] && [ "$1" -le $(($2 + slack)) ]
+  local slack=$(($2 / 20 > 8 ? $2 / 20 : 8)) own=$(($2 / 10 > 8 ? $2 / 10 : 8))
+  [ "$1" -ge $(($2 - slack)) ] && [ "$1" -le $(($2 + own)) ]
 }
 
 # One run of the scenario on the swap that is on now; $1 names it.
