@@ -144,7 +144,9 @@ scenario() {
     [[ $entry == "$holder_shown "*" Mb" ]] && gave=${entry#"$holder_shown "} && gave=${gave% Mb}
   done < <(sed 's/, /\n/g' <<<"$named")
   [ -n "$gave" ] || e2e_fail "$kind: the holder is not named as $holder_shown: $named"
-  [ "$gave" -ge $((grown_mib - 2)) ] && [ "$gave" -le $held_mib ] ||
+  # Its swap's growth, give or take a twentieth: a sanitizer build's holder holds more
+  # than the memory it fills.
+  [ "$gave" -ge $((grown_mib - 2)) ] && [ "$gave" -le $((grown_mib + grown_mib / 20 + 2)) ] ||
     e2e_fail "$kind: the holder gave up $gave Mb by the account, its swap grew by $grown_mib MiB"
   local raw
   for raw in $'\x9b' $'\xe2\x80\xae' $'\x1b'; do
