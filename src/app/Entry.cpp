@@ -20,6 +20,7 @@
 
 #include "app/frmComOptU.h"
 #include "controls/FileVersionU.h"
+#include "engine/ShownName.h"
 #include "platform/linux/BusProbe.h"
 #include "platform/linux/DisplayProbe.h"
 #include "platform/linux/FontConfigPreload.h"
@@ -52,21 +53,8 @@ ProgramMode SelectMode(const std::vector<std::string>& args) {
 
 std::string IgnoredArgumentsNotice(const std::vector<std::string>& args) {
   if (args.empty() || SelectMode(args) != ProgramMode::Interactive) return {};
-  constexpr std::size_t kShown = 40;
-  const std::string& first = args[0];
-  const auto byte = [&first](std::size_t i) { return static_cast<unsigned char>(first[i]); };
-  // Cut at a character's start.
-  std::size_t end = std::min(first.size(), kShown);
-  while (end > 0 && end < first.size() && (byte(end) & 0xC0) == 0x80) --end;
-  std::string shown;
-  for (std::size_t i = 0; i < end; ++i) {
-    // A C1 control is two bytes in UTF-8 (C2 80 to C2 9F).
-    const bool c1 = byte(i) == 0xC2 && i + 1 < end && (byte(i + 1) & 0xE0) == 0x80;
-    shown += byte(i) < 0x20 || byte(i) == 0x7F || c1 ? '?' : first[i];
-    if (c1) ++i;
-  }
-  if (end < first.size()) shown += "...";
-  return "corvane: '" + shown +
+  // The first argument may hold anything, terminal controls included.
+  return "corvane: '" + ShownName(args[0], 40) +
          "' is not an option; the window opens. To free memory without it: corvane /O [percent] [/F] "
          "(see corvane --help)\n";
 }

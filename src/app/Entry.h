@@ -11,9 +11,9 @@ enum class ProgramMode { CommandLine, Interactive, Usage, Version };
 ProgramMode SelectMode(const std::vector<std::string>& args);
 
 // The line an interactive start with arguments writes on standard error: the window
-// opens all the same, and the arguments did nothing. Names the first argument (its
-// control characters as "?", a long one cut) and points at /O. Empty when the mode
-// takes its arguments or there are none.
+// opens all the same, and the arguments did nothing. Names the first argument (made
+// safe to show on a terminal as ShownName makes a name, cut at 40 bytes) and points at
+// /O. Empty when the mode takes its arguments or there are none.
 std::string IgnoredArgumentsNotice(const std::vector<std::string>& args);
 
 // What --help prints.
