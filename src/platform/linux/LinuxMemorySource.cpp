@@ -79,26 +79,26 @@ LinuxMemorySource::LinuxMemorySource(const std::string& root)
   pressure_ = KeptOpenFile(root + MemoryPressureFile(v2_, limitedDirs));
 }
 
-MemoryCounters LinuxMemorySource::Bounded(MemoryCounters host) {
-  for (auto& files : limitedLevels_) host = ApplyCgroup(host, ReadLevel(files, v2_));
-  return host;
-}
-
-MemoryCounters LinuxMemorySource::Read() {
-  const MemoryCounters host = ParseMemInfo(memInfo_.Read());
-  const MemoryCounters c = Bounded(host);
+MemoryCounters LinuxMemorySource::ReadBounded(MemoryCounters& host) {
+  host = ParseMemInfo(memInfo_.Read());
+  MemoryCounters c = host;
+  for (auto& files : limitedLevels_) c = ApplyCgroup(c, ReadLevel(files, v2_));
   cgroupBound_ = c.TotalPhys < host.TotalPhys;
   return c;
 }
 
+MemoryCounters LinuxMemorySource::Read() {
+  MemoryCounters host;
+  return ReadBounded(host);
+}
+
 std::uint64_t LinuxMemorySource::ReadHeadroom() {
-  const MemoryCounters host = ParseMemInfo(memInfo_.Read());
-  const MemoryCounters now = Bounded(host);
+  MemoryCounters host;
+  const MemoryCounters now = ReadBounded(host);
   // Reclaim at a v1 cgroup's limit never swaps the cgroup's pages while its swappiness
   // is 0. The host's own reclaim swaps them all the same, so that counts only where a
   // cgroup's limit, not the host's memory, bounds the figures.
-  const bool cgroupBound = now.TotalPhys < host.TotalPhys;
-  const bool maySwap = !cgroupBound || ParseUnsigned(swappiness_.Read()) != std::uint64_t{0};
+  const bool maySwap = !cgroupBound_ || ParseUnsigned(swappiness_.Read()) != std::uint64_t{0};
   FreeSwap free = ReadFreeSwap(root_ + "/proc", root_ + "/sys");
   // The figures' free swap that /proc/swaps does not list (a listing a moment behind,
   // or none to read) is taken as swap on disk, so the reserve never trusts less swap

@@ -40,7 +40,9 @@ class LinuxMemorySource : public IMemorySource {
   };
 
  private:
-  MemoryCounters Bounded(MemoryCounters host);
+  // The figures as shown, bounded by the limiting cgroups; host gets the machine's own.
+  // Sets cgroupBound_.
+  MemoryCounters ReadBounded(MemoryCounters& host);
 
   std::string root_;
   bool v2_ = false;
