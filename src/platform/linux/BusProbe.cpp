@@ -112,8 +112,12 @@ std::string LoginRequest(uid_t uid) {
   return std::string("\0AUTH EXTERNAL ", 15) + id + "\r\n";
 }
 
+std::size_t Aligned(std::size_t at, std::size_t boundary) {
+  return (at + boundary - 1) / boundary * boundary;
+}
+
 void AlignTo(std::string& message, std::size_t boundary) {
-  message.resize((message.size() + boundary - 1) / boundary * boundary, '\0');
+  message.resize(Aligned(message.size(), boundary), '\0');
 }
 
 void PutUint32(std::string& message, std::uint32_t value) {
@@ -159,10 +163,6 @@ std::uint32_t Uint32At(const std::string& bytes, std::size_t at, bool little) {
     value = (value << 8) | byte;
   }
   return value;
-}
-
-std::size_t Aligned(std::size_t at, std::size_t boundary) {
-  return (at + boundary - 1) / boundary * boundary;
 }
 
 // The REPLY_SERIAL header field of a message whose header fields end at end, 0 when it
